@@ -1,0 +1,30 @@
+// One second of silence, prepared once and written once for every second.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "wave_header.h"
+
+namespace tesm {
+
+class SilenceBlock {
+public:
+    // nAvgBytesPerSec bytes of the header's silence byte, or nothing when
+    // the memory cannot be had.
+    static std::optional<SilenceBlock> Allocate(const WaveHeader& header);
+
+    [[nodiscard]] const std::uint8_t* data() const { return bytes_.get(); }
+    [[nodiscard]] std::size_t size() const { return size_; }
+
+private:
+    SilenceBlock(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size)
+        : bytes_(std::move(bytes)), size_(size) {}
+
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t size_;
+};
+
+}  // namespace tesm

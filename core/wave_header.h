@@ -1,0 +1,63 @@
+// The 44-byte RIFF/WAVE PCM header that both makers write, and the sizes
+// derived from the format and the length.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace tesm {
+
+#pragma pack(push, 1)
+struct WaveHeader {
+    char riffTag[4] = {'R', 'I', 'F', 'F'};
+    std::uint32_t riffSize = 480036;  // dataSize + 36: the chunk after this field
+    char waveTag[4] = {'W', 'A', 'V', 'E'};
+    char fmtTag[4] = {'f', 'm', 't', ' '};
+    std::uint32_t fmtSize = 16;       // PCM format chunk is always 16 bytes
+    std::uint16_t wFormatTag = 1;     // 1 = uncompressed PCM
+    std::uint16_t nChannels = 1;
+    std::uint32_t nSamplesPerSec = 8000;
+    std::uint32_t nAvgBytesPerSec = 8000;
+    std::uint16_t nBlockAlign = 1;
+    std::uint16_t wBitsPerSample = 8;
+    char dataTag[4] = {'d', 'a', 't', 'a'};
+    std::uint32_t dataSize = 480000;  // 60 seconds at 8000 bytes per second
+
+    // Sets nAvgBytesPerSec, dataSize and riffSize, in that order, in unsigned
+    // 32-bit arithmetic (so they wrap where the exact values do not fit).
+    void DeriveSizes(std::uint32_t seconds);
+
+    // True when nBlockAlign * nSamplesPerSec and the file of `seconds` blocks,
+    // computed exactly, fit the 32-bit size fields, so that DeriveSizes
+    // describes the file truthfully.
+    [[nodiscard]] bool SizesFit(std::uint32_t seconds) const;
+
+    // 128 (the midpoint of unsigned 8-bit samples) for 8-bit, else 0.
+    [[nodiscard]] std::uint8_t SilenceByte() const;
+
+    // The header's bytes in file order, little-endian.
+    [[nodiscard]] std::array<std::uint8_t, 44> Image() const;
+};
+#pragma pack(pop)
+
+inline constexpr std::size_t kWaveHeaderBytes = 44;
+inline constexpr std::uint64_t kLargestFileBytes = 0xFFFFFFFFu;
+
+static_assert(sizeof(WaveHeader) == kWaveHeaderBytes);
+static_assert(offsetof(WaveHeader, riffTag) == 0);
+static_assert(offsetof(WaveHeader, riffSize) == 4);
+static_assert(offsetof(WaveHeader, waveTag) == 8);
+static_assert(offsetof(WaveHeader, fmtTag) == 12);
+static_assert(offsetof(WaveHeader, fmtSize) == 16);
+static_assert(offsetof(WaveHeader, wFormatTag) == 20);
+static_assert(offsetof(WaveHeader, nChannels) == 22);
+static_assert(offsetof(WaveHeader, nSamplesPerSec) == 24);
+static_assert(offsetof(WaveHeader, nAvgBytesPerSec) == 28);
+static_assert(offsetof(WaveHeader, nBlockAlign) == 32);
+static_assert(offsetof(WaveHeader, wBitsPerSample) == 34);
+static_assert(offsetof(WaveHeader, dataTag) == 36);
+static_assert(offsetof(WaveHeader, dataSize) == 40);
+
+}  // namespace tesm

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once in a normal build with warnings
+# as errors, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+"$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
