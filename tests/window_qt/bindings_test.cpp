@@ -145,7 +145,7 @@ TEST_F(Bindings, RadioHandlersOnlyWhenABecomesChecked) {
     EXPECT_EQ(Shown([&] { QTest::keyClick(form->Bit_8RB, Qt::Key_Space); }), Texts{});
     EXPECT_EQ(Shown([&] { QTest::keyClick(form->Bit_8RB, Qt::Key_Down); }), Texts{kInvalid});
     EXPECT_TRUE(form->Bit_16RB->isChecked());
-    EXPECT_EQ(form->logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(static_cast<unsigned>(form->logic.header.wBitsPerSample), 16u);
 }
 
 TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
@@ -156,12 +156,12 @@ TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
     }
     // A typed text selects no item: the rate stays.
     EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("8,000 kH48"));
-    EXPECT_EQ(form->logic.header.nSamplesPerSec, 8000u);
+    EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 8000u);
     EXPECT_EQ(form->HzCB->count(), 9);
 
     MakeLengthInvalid();
     EXPECT_EQ(Shown([&] { QTest::keyClick(form->HzCB, Qt::Key_Down); }), Texts{kInvalid});
-    EXPECT_EQ(form->logic.header.nSamplesPerSec, 11025u);
+    EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 11025u);
 
     // A pick in the drop-down list, also of the item already shown.
     for (const bool firstOpening : {true, false}) {
@@ -183,7 +183,7 @@ TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
                   }),
                   Texts{kInvalid});
         EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("48,000 kHz"));
-        EXPECT_EQ(form->logic.header.nSamplesPerSec, 48000u);
+        EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 48000u);
     }
 }
 
