@@ -46,7 +46,7 @@ BEGIN {
     printf "rounds:            %d (medians below)\n", n
     printf "creation:          %.3f s\n", c
     printf "dd bs=1M:          %.3f s\n", d
-    printf "ratio:             %.2f x dd (target <= 2.5)%s\n", ratio, ratio <= 2.5 ? "" : "  MISSED"
+    printf "ratio:             %.3f x dd (target <= 2.5)%s\n", ratio, ratio <= 2.5 ? "" : "  MISSED"
     printf "peak RSS:          %.1f MiB of a %.1f MiB file (limit %.1f MiB)%s\n",
            rss / 1048576, f / 1048576, limit / 1048576, rss <= limit ? "" : "  MISSED"
 }'
