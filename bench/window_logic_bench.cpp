@@ -4,14 +4,18 @@
 // Usage: window_logic_bench OUTPUT_FILE
 // Prints the creation's wall time in seconds and the file size in bytes.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
-#include <sys/stat.h>
+#include <utility>
 
 #include "form_logic.h"
 #include "form_view.h"
