@@ -63,7 +63,7 @@ for target in "${targets[@]}"; do
     cmake --build "$build" --parallel "$jobs"
 
     # The program must run on a bare Windows: no DLL beyond the system's.
-    dlls=$(objdump -p "$build/console/tesmcon.exe" | sed -n 's/^\s*DLL Name: //p' | sort -f)
+    dlls=$("$target-w64-mingw32-objdump" -p "$build/console/tesmcon.exe" | sed -n 's/^\s*DLL Name: //p' | sort -f)
     unexpected=$(grep -viE '^(kernel32|msvcrt)\.dll$' <<<"$dlls" || true)
     if [ -n "$unexpected" ]; then
         echo "tesmcon.exe ($target) needs DLLs that Windows does not ship: $unexpected" >&2

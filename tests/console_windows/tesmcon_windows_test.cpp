@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,9 @@ void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
     }
 }
 
-// The file a run must write, worked out here from the file format.
-std::string ExpectedFile(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
-                         std::uint32_t seconds) {
+// The header a run must write, worked out here from the file format.
+std::string ExpectedHeader(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                           std::uint32_t seconds) {
     const std::uint32_t blockAlign = channels * bits / 8u;
     const std::uint32_t dataSize = blockAlign * rate * seconds;
     std::string bytes = "RIFF";
@@ -47,8 +48,16 @@ std::string ExpectedFile(std::uint16_t channels, std::uint16_t bits, std::uint32
     PutLittleEndian(bytes, bits, 2);
     bytes += "data";
     PutLittleEndian(bytes, dataSize, 4);
-    bytes.append(dataSize, bits == 8 ? '\x80' : '\0');
     return bytes;
+}
+
+// The file holds that header, then silence to its exact end.
+void ExpectWaveFile(const fs::path& path, std::uint16_t channels, std::uint16_t bits,
+                    std::uint32_t rate, std::uint32_t seconds) {
+    const std::string file = ReadBytes(path);
+    ASSERT_EQ(file.size(), 44u + std::size_t{channels} * bits / 8 * rate * seconds);
+    EXPECT_EQ(file.substr(0, 44), ExpectedHeader(channels, bits, rate, seconds));
+    EXPECT_TRUE(AllBytesFrom(file, 44, bits == 8 ? 0x80 : 0x00));
 }
 
 std::vector<fs::path> Entries(const fs::path& folder) {
@@ -103,7 +112,7 @@ TEST(WindowsFileTest, WritesAllFourFormatsByteForByte) {
         // 11025 Hz gives 8-bit mono an odd data size: no pad byte may follow.
         ExpectSuccess(RunTesmcon({"-s", "3", "-h", "11025", "-t", f.typeCode, "out.wav"},
                                  folder.path()));
-        EXPECT_EQ(ReadBytes(folder / "out.wav"), ExpectedFile(f.channels, f.bits, 11025, 3));
+        ExpectWaveFile(folder / "out.wav", f.channels, f.bits, 11025, 3);
     }
 }
 
@@ -111,7 +120,7 @@ TEST(WindowsFileTest, OverwritesALongerExistingFile) {
     const ScratchFolder folder;
     std::ofstream(folder / "old.wav", std::ios::binary) << std::string(20000, 'x');
     ExpectSuccess(RunTesmcon({"old.wav", "-s", "1"}, folder.path()));
-    EXPECT_EQ(ReadBytes(folder / "old.wav"), ExpectedFile(1, 8, 8000, 1));
+    ExpectWaveFile(folder / "old.wav", 1, 8, 8000, 1);
 }
 
 TEST(WindowsFileTest, BlockBeyondThe32BitAddressSpaceGivesMemoryErrorAndTheHeaderAlone) {
@@ -153,7 +162,7 @@ TEST(WindowsCommandLineTest, QuotedAndNonAsciiNamesAreKeptWhole) {
         ExpectSuccess(RunTesmcon({"-s", "1", name}, folder.path()));
         const fs::path expected = fs::u8path(name);
         EXPECT_EQ(Entries(folder.path()), std::vector<fs::path>{expected});
-        EXPECT_EQ(ReadBytes(folder / expected), ExpectedFile(1, 8, 8000, 1));
+        ExpectWaveFile(folder / expected, 1, 8, 8000, 1);
     }
 }
 
