@@ -38,7 +38,7 @@ stamp="$root/build-wine/made-with"
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wine_version" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
+    wineboot -i >/dev/null
     wineserver -w
     echo "$wine_version" >"$stamp"
 fi
@@ -46,8 +46,8 @@ fi
 # One server for the whole run: started before anything runs under wine and
 # stopped on every way out, so that no wine process outlives the run and
 # keeps a test's output pipe open.
-wineserver -p
-trap 'wineserver -k || true' EXIT
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p 2>/dev/null || true  # fails only when a server is up already
 wine cmd /c exit 0
 
 for target in "${targets[@]}"; do
