@@ -13,8 +13,8 @@ namespace {
                              std::to_string(GetLastError()));
 }
 
-// A pipe whose `childEnd` the started program inherits; the other end stays
-// with the test only.
+// A pipe of which the started program inherits one end (the read end when
+// `childReads`); the other end stays with the test only.
 void InheritablePipe(HANDLE& read, HANDLE& write, bool childReads) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (!CreatePipe(&read, &write, &inherit, 0)) {
@@ -40,21 +40,8 @@ void Close(HANDLE& handle) {
     handle = nullptr;
 }
 
-}  // namespace
-
-std::wstring BuiltProgramPath(const char* path) {
-    std::wstring wide = ToUtf16(path).value();
-    if (!wide.empty() && wide.front() == L'/') {
-        wide.insert(0, L"Z:");
-    }
-    for (wchar_t& c : wide) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    return wide;
-}
-
+// The whole command line for CreateProcessW, each word quoted so that the C
+// runtime hands it to main unchanged.
 std::wstring CommandLine(const std::wstring& program, const std::vector<std::wstring>& arguments) {
     // The program's own name is split without backslash escapes.
     std::wstring line = L"\"" + program + L"\"";
@@ -76,6 +63,21 @@ std::wstring CommandLine(const std::wstring& program, const std::vector<std::wst
         line += L'"';
     }
     return line;
+}
+
+}  // namespace
+
+std::wstring BuiltProgramPath(const char* path) {
+    std::wstring wide = ToUtf16(path).value();
+    if (!wide.empty() && wide.front() == L'/') {
+        wide.insert(0, L"Z:");
+    }
+    for (wchar_t& c : wide) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    return wide;
 }
 
 PseudoConsole::PseudoConsole() {
@@ -199,17 +201,20 @@ void ChildProcess::EndInputWith(const std::string& bytes) {
     Close(input_);
 }
 
-Outcome ChildProcess::Finish(DWORD milliseconds) {
-    if (!EndsWithin(milliseconds)) {
+ProgramResult ChildProcess::Finish(DWORD milliseconds) {
+    ProgramResult result;
+    result.exited = EndsWithin(milliseconds);
+    if (!result.exited) {
         TerminateProcess(process_.hProcess, STILL_ACTIVE);
         WaitForSingleObject(process_.hProcess, INFINITE);
     }
-    Outcome outcome;
-    GetExitCodeProcess(process_.hProcess, &outcome.exitCode);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process_.hProcess, &exitCode);
+    result.exitStatus = static_cast<int>(exitCode);
     // The messages are a few bytes: they sit in the pipes until read here.
-    outcome.out = ReadAll(out_);
-    outcome.err = ReadAll(err_);
-    return outcome;
+    result.out = ReadAll(out_);
+    result.err = ReadAll(err_);
+    return result;
 }
 
 }  // namespace tesm::test

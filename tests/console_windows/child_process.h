@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace tesm::test {
 
 // A console of its own for the programs started in it: what is written to
@@ -27,12 +29,6 @@ public:
 private:
     HPCON console_ = nullptr;
     HANDLE keyboard_ = nullptr;  // write end of the console's input
-};
-
-struct Outcome {
-    DWORD exitCode = 0;
-    std::string out;  // standard output, byte for byte
-    std::string err;  // standard error, byte for byte
 };
 
 class ChildProcess {
@@ -57,9 +53,9 @@ public:
     // Writes `bytes` to the program's standard input and closes it.
     void EndInputWith(const std::string& bytes);
 
-    // Waits for the end (a program still running after the timeout is
-    // terminated and reported as exit code 259) and collects its output.
-    Outcome Finish(DWORD milliseconds = 20000);
+    // Waits for the end and collects the output; a program still running
+    // after `milliseconds` is terminated and reported as not exited.
+    ProgramResult Finish(DWORD milliseconds = 20000);
 
 private:
     PROCESS_INFORMATION process_{};
@@ -73,9 +69,5 @@ private:
 std::wstring BuiltProgramPath(const char* path);
 
 inline std::wstring TesmconPath() { return BuiltProgramPath(TESMCON_PATH); }
-
-// The whole command line for CreateProcessW, each word quoted so that the C
-// runtime hands it to main unchanged.
-std::wstring CommandLine(const std::wstring& program, const std::vector<std::wstring>& arguments);
 
 }  // namespace tesm::test

@@ -13,10 +13,7 @@ ProgramResult RunTesmcon(const std::vector<std::string>& arguments,
     for (const std::string& argument : arguments) {
         wide.push_back(ToUtf16(argument).value());
     }
-    ChildProcess run(TesmconPath(), wide, directory.wstring());
-    const bool exited = run.EndsWithin(120000);
-    const Outcome outcome = run.Finish(0);
-    return {exited, static_cast<int>(outcome.exitCode), outcome.out, outcome.err};
+    return ChildProcess(TesmconPath(), wide, directory.wstring()).Finish(120000);
 }
 
 }  // namespace tesm::test

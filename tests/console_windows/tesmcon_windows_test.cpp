@@ -170,18 +170,15 @@ TEST(WindowsKeyWaitTest, WithoutAConsoleAnErrorEndsAtOnce) {
     const ScratchFolder folder;
     // Standard input stays open and empty: the wait must not read it.
     ChildProcess run(TesmconPath(), {L"missing\\x.wav"}, folder.path().wstring());
-    EXPECT_TRUE(run.EndsWithin(10000));
-    const Outcome outcome = run.Finish();
-    EXPECT_EQ(outcome.exitCode, 1u);
-    EXPECT_EQ(outcome.err, kOpenError);
+    ExpectFailure(run.Finish(10000), kOpenError);
 }
 
 // The console's input mode, read by a probe that runs in that console.
 std::string ConsoleMode(const PseudoConsole& console, const fs::path& folder) {
-    const Outcome probe =
+    const ProgramResult probe =
         ChildProcess(BuiltProgramPath(CONSOLE_MODE_PROBE_PATH), {}, folder.wstring(), &console)
             .Finish();
-    EXPECT_EQ(probe.exitCode, 0u) << "the console mode cannot be read";
+    EXPECT_EQ(probe.exitStatus, 0) << "the console mode cannot be read";
     return probe.out;
 }
 
@@ -202,10 +199,7 @@ TEST(WindowsKeyWaitTest, InAConsoleAnErrorWaitsForOneKeyAndRestoresTheMode) {
         run.EndInputWith("x\r\n");
         EXPECT_FALSE(run.EndsWithin(1000)) << "ended before a key was pressed";
         console.Type(key.bytes);
-        EXPECT_TRUE(run.EndsWithin(10000)) << "the key did not end the wait";
-        const Outcome outcome = run.Finish();
-        EXPECT_EQ(outcome.exitCode, 1u);
-        EXPECT_EQ(outcome.err, kOpenError);
+        ExpectFailure(run.Finish(10000), kOpenError);  // not exited: the key did not end it
         EXPECT_EQ(ConsoleMode(console, folder.path()), modeBefore);
     }
 }
@@ -214,10 +208,8 @@ TEST(WindowsKeyWaitTest, InAConsoleSuccessDoesNotWait) {
     const ScratchFolder folder;
     PseudoConsole console;
     ChildProcess run(TesmconPath(), {L"-s", L"1"}, folder.path().wstring(), &console);
-    EXPECT_TRUE(run.EndsWithin(20000));
-    const Outcome outcome = run.Finish();
-    EXPECT_EQ(outcome.exitCode, 0u);
-    EXPECT_EQ(outcome.out, kSuccess);
+    ExpectSuccess(run.Finish(20000));
+    ExpectWaveFile(folder / "TESMWAV.WAV", 1, 8, 8000, 1);
 }
 
 }  // namespace
