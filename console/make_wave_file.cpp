@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "key_wait.h"
+#include "output_file.h"
 #include "silence_block.h"
 
 namespace tesm {
@@ -66,7 +67,7 @@ int MakeWaveFile(const ConsoleSettings& settings) {
     }
     header.DeriveSizes(settings.seconds);
 
-    std::FILE* file = std::fopen(settings.fileName.c_str(), "wb");
+    std::FILE* file = OpenOutputFile(settings.fileName);
     if (file == nullptr) {
         return Fail(kOpenError);
     }

@@ -11,3 +11,5 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+
+"$root/scripts/windows-test.sh"
