@@ -60,7 +60,7 @@ void TTesmForm::Dispatch(Handler handler) {
 }
 
 void TTesmForm::FormDblClick() {
-    Dispatch([this] { ShowMessage("version 0.10 byQ5V"); });
+    Dispatch([this] { logic.FormDblClick(); });
 }
 void TTesmForm::MakeButtonClick() {
     Dispatch([this] { logic.MakeButtonClick(); });
