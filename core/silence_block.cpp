@@ -6,13 +6,13 @@
 namespace tesm {
 
 std::optional<SilenceBlock> SilenceBlock::Allocate(const WaveHeader& header) {
-    const std::size_t size = header.nAvgBytesPerSec;
-    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
+    const std::size_t byteCount = header.nAvgBytesPerSec;
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[byteCount]);
     if (!bytes) {
         return std::nullopt;
     }
-    std::memset(bytes.get(), header.SilenceByte(), size);
-    return SilenceBlock(std::move(bytes), size);
+    std::memset(bytes.get(), header.SilenceByte(), byteCount);
+    return SilenceBlock(std::move(bytes), byteCount);
 }
 
 }  // namespace tesm
