@@ -5,9 +5,14 @@
 
 namespace tesm {
 
-std::optional<SilenceBlock> SilenceBlock::Allocate(const WaveHeader& header) {
+std::unique_ptr<std::uint8_t[]> AllocateBytes(std::size_t size) {
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
+}
+
+std::optional<SilenceBlock> SilenceBlock::Allocate(const WaveHeader& header,
+                                                   const ByteAllocator& allocate) {
     const std::size_t byteCount = header.nAvgBytesPerSec;
-    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[byteCount]);
+    std::unique_ptr<std::uint8_t[]> bytes = allocate(byteCount);
     if (!bytes) {
         return std::nullopt;
     }

@@ -2,15 +2,22 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include "form_view.h"
+#include "silence_block.h"
 #include "wave_header.h"
 
 namespace tesm {
 
 class FormLogic {
 public:
-    explicit FormLogic(FormView& view) : view_(view) {}
+    explicit FormLogic(FormView& view) : FormLogic(view, AllocateBytes) {}
+    // With the allocation that a creation takes its stream and its block
+    // from (a test passes one that can fail).
+    FormLogic(FormView& view, ByteAllocator allocate)
+        : view_(view), allocate_(std::move(allocate)) {}
 
     // 1 when no creation is running.
     std::uint8_t Idle = 1;
@@ -31,7 +38,19 @@ public:
     void MakeButtonClick();
 
 private:
+    // 1 for 8-bit samples, 2 for 16-bit ones, from the sample-size buttons.
+    [[nodiscard]] std::uint16_t BytesPerSample();
+    // Assembles and saves the file of `seconds` seconds: the creation that a
+    // press starts once the name is chosen and the window shows it running.
+    void Create(std::uint32_t seconds);
+    // Saves the assembled file under the dialog's name and tells the outcome.
+    void Save(std::span<const std::uint8_t> file);
+    // The end of a creation that reached its last step or ran out of memory:
+    // the window back to idle.
+    void ReturnToIdle();
+
     FormView& view_;
+    ByteAllocator allocate_;
 };
 
 }  // namespace tesm

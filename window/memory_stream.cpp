@@ -1,0 +1,27 @@
+#include "memory_stream.h"
+
+#include <cstring>
+
+namespace tesm {
+
+std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity,
+                                                 const ByteAllocator& allocate) {
+    std::unique_ptr<std::uint8_t[]> bytes = allocate(capacity);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return MemoryStream(std::move(bytes), capacity);
+}
+
+bool MemoryStream::Write(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > capacity_ - size_) {
+        return false;
+    }
+    if (!bytes.empty()) {
+        std::memcpy(bytes_.get() + size_, bytes.data(), bytes.size());
+    }
+    size_ += bytes.size();
+    return true;
+}
+
+}  // namespace tesm

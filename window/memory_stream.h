@@ -1,0 +1,41 @@
+// A byte buffer that holds a whole file in memory until it is saved in one
+// piece. Its room is reserved once, when it is created, for the size the file
+// will have: appending never moves or copies what is held, so assembling a
+// file costs one copy of it, and a file that cannot be held fails at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "silence_block.h"
+
+namespace tesm {
+
+class MemoryStream {
+public:
+    // An empty stream with room for `capacity` bytes, or nothing when that
+    // memory cannot be had.
+    static std::optional<MemoryStream> Create(std::size_t capacity,
+                                              const ByteAllocator& allocate = AllocateBytes);
+
+    // Appends the bytes at the end. False, with nothing appended, when they
+    // do not fit in the room that is left: the stream cannot grow.
+    [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes);
+
+    // The number of bytes held.
+    [[nodiscard]] std::size_t Size() const { return size_; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+
+private:
+    MemoryStream(std::unique_ptr<std::uint8_t[]> bytes, std::size_t capacity)
+        : bytes_(std::move(bytes)), capacity_(capacity) {}
+
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace tesm
