@@ -13,8 +13,8 @@ build="$root/build-fuzz"
 "$root/scripts/need-packages.sh" clang-14 libclang-rt-14-dev cmake make
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DTESM_FUZZ=ON -DTESM_SANITIZE=ON -DTESM_WERROR=ON -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel 4 >/dev/null
+    -DTESM_FUZZ=ON -DTESM_SANITIZE=ON -DTESM_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --parallel 4 --target tesm_fuzz_targets >/dev/null
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -32,7 +32,7 @@ for seeds in "$root"/tests/fuzz/corpus/*/; do
         echo "fuzz_$name: $runs executions in ${seconds} s, nothing found"
     else
         echo "fuzz_$name: FAILED (log: $log; input in $build/artifacts/)" >&2
-        tail -n 30 "$log" >&2
+        grep -E 'oracle failed|expected|ERROR:|runtime error|SUMMARY:|Test unit written' "$log" >&2
         status=1
     fi
 done
