@@ -1,0 +1,237 @@
+// The format state: creation defaults, the handlers' field writes, the length
+// field and the size label.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fake_form_view.h"
+#include "form_logic.h"
+
+namespace tesm {
+namespace {
+
+class FormatStateTest : public testing::Test {
+protected:
+    void SetUp() override {
+        view.logic = &logic;
+        logic.FormCreate();
+        view.log.clear();
+    }
+
+    // Picks a format as the user would: each control, then its handler.
+    void PickFormat(bool bit8, bool mono, int hzIndex) {
+        view.bit8 = bit8;
+        logic.Bit_8RBClick();
+        view.mono = mono;
+        logic.Type_monoRBClick();
+        view.hzIndex = hzIndex;
+        logic.HzCBChange();
+    }
+
+    [[nodiscard]] std::array<std::uint8_t, 44> Image() const { return logic.header.Image(); }
+
+    FakeFormView view;
+    FormLogic logic{view};
+};
+
+TEST_F(FormatStateTest, StartsWithTheDefaultHeader) {
+    EXPECT_EQ(Image(), WaveHeader{}.Image());
+    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+    EXPECT_EQ(logic.Idle, 1);
+}
+
+TEST_F(FormatStateTest, FormCreateFixesRateAndSampleBitsWhateverTheControlsShow) {
+    view.bit8 = false;
+    view.mono = false;
+    view.hzIndex = 8;
+    logic.header = WaveHeader{};
+    std::memset(logic.header.riffTag, 0, 4);  // every tag is written again
+    std::memset(logic.header.dataTag, 0, 4);
+    logic.Idle = 0;
+    logic.FormCreate();
+    EXPECT_EQ(logic.Idle, 1);
+    EXPECT_EQ(std::string(logic.header.riffTag, 4), "RIFF");
+    EXPECT_EQ(std::string(logic.header.dataTag, 4), "data");
+    EXPECT_EQ(logic.header.nChannels, 2);
+    EXPECT_EQ(logic.header.nBlockAlign, 4);
+    EXPECT_EQ(logic.header.nSamplesPerSec, 8000u);
+    EXPECT_EQ(logic.header.wBitsPerSample, 8);
+    EXPECT_EQ(view.sizeLabel, "1920044 Byte");
+}
+
+struct LabelCase {
+    bool bit8;
+    bool mono;
+    int hzIndex;
+    const char* seconds;
+    std::uint16_t blockAlign;
+    std::uint32_t avgBytesPerSec;
+    std::int32_t result;
+    const char* label;
+};
+
+TEST_F(FormatStateTest, LabelShowsTheFileSizeOfFormatAndLength) {
+    const LabelCase cases[] = {
+        {true, true, 0, "60", 1, 8000, 60, "480044 Byte"},
+        {false, false, 7, "60", 4, 176400, 60, "10584044 Byte"},
+        {true, false, 0, "60", 2, 16000, 60, "960044 Byte"},
+        {false, true, 4, "10", 2, 44100, 10, "441044 Byte"},
+        {true, true, 1, "1", 1, 11025, 1, "11069 Byte"},  // odd size, no pad byte
+        {false, false, 8, "22369", 4, 192000, 22369, "4294848044 Byte"},  // largest that fits
+        {true, true, 0, "536870", 1, 8000, 536870, "4294960044 Byte"},
+        {false, false, 8, "0", 4, 192000, 0, "44 Byte"},
+        {true, true, 0, "-0", 1, 8000, 0, "44 Byte"},
+    };
+    for (const LabelCase& c : cases) {
+        PickFormat(c.bit8, c.mono, c.hzIndex);
+        view.secEdit = c.seconds;
+        view.log.clear();
+        EXPECT_EQ(logic.UpdateFileSize(), c.result) << c.seconds;
+        EXPECT_EQ(view.sizeLabel, c.label);
+        EXPECT_EQ(logic.header.nBlockAlign, c.blockAlign);
+        EXPECT_EQ(logic.header.nAvgBytesPerSec, c.avgBytesPerSec);
+        EXPECT_EQ(logic.header.dataSize, c.avgBytesPerSec * static_cast<std::uint32_t>(c.result));
+        EXPECT_EQ(logic.header.riffSize, logic.header.dataSize + 36);
+        EXPECT_EQ(logic.header.wBitsPerSample, c.bit8 ? 8 : 16);
+        EXPECT_TRUE(view.log.empty()) << view.log.front();
+        EXPECT_EQ(view.secEdit, c.seconds);
+    }
+}
+
+TEST_F(FormatStateTest, EmptyFieldShowsTheBareHeaderAndKeepsTheSizes) {
+    PickFormat(false, false, 7);
+    const auto before = Image();
+    view.secEdit = "";
+    EXPECT_EQ(logic.UpdateFileSize(), 0);
+    EXPECT_EQ(view.sizeLabel, "44 Byte");
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(logic.header.dataSize, 10584000u);
+    EXPECT_TRUE(view.log.empty());
+}
+
+// Texts that are no number, negative lengths and lengths whose file would
+// not fit the 32-bit size fields all get the message and 60 seconds.
+TEST_F(FormatStateTest, RefusedLengthsBecomeSixtySecondsAfterTheMessage) {
+    struct Case {
+        bool bit8;
+        bool mono;
+        int hzIndex;
+        const char* text;
+        const char* label;  // of 60 seconds in that format
+    };
+    const Case cases[] = {
+        {true, true, 0, "abc", "480044 Byte"},
+        {true, true, 0, "60 ", "480044 Byte"},
+        {true, true, 0, "1.5", "480044 Byte"},
+        {true, true, 0, "６０", "480044 Byte"},
+        {true, true, 0, "- 5", "480044 Byte"},
+        {true, true, 0, "-$3C", "480044 Byte"},
+        {true, true, 0, "2147483648", "480044 Byte"},
+        {true, true, 0, "   ", "480044 Byte"},
+        {true, true, 0, "-1", "480044 Byte"},
+        {true, true, 0, "-2147483648", "480044 Byte"},
+        {true, true, 0, "$FFFFFFFF", "480044 Byte"},
+        {true, true, 0, "536871", "480044 Byte"},  // one second beyond 4 GiB
+        {true, true, 0, "2147483647", "480044 Byte"},
+        {false, false, 8, "22370", "11520044 Byte"},  // would wrap to 72748 bytes
+    };
+    for (const Case& c : cases) {
+        PickFormat(c.bit8, c.mono, c.hzIndex);
+        view.secEdit = c.text;
+        const std::string oldLabel = view.sizeLabel;
+        view.whileMessageOpen = [&](const std::string&) {
+            // The box is open: field and label still show what was there.
+            EXPECT_EQ(view.secEdit, c.text);
+            EXPECT_EQ(view.sizeLabel, oldLabel);
+        };
+        view.log.clear();
+        EXPECT_EQ(logic.UpdateFileSize(), 60) << c.text;
+        EXPECT_EQ(view.log, std::vector<std::string>{"message 1 不正な値です｡"}) << c.text;
+        EXPECT_EQ(view.secEdit, "60");
+        EXPECT_EQ(view.sizeLabel, c.label) << c.text;
+        EXPECT_EQ(logic.header.riffSize + 8, logic.header.nAvgBytesPerSec * 60 + 44);
+    }
+}
+
+TEST_F(FormatStateTest, FieldThatCannotBeReadCountsAsInvalid) {
+    view.secEditThrows = true;
+    EXPECT_EQ(logic.UpdateFileSize(), 60);
+    EXPECT_EQ(view.log, std::vector<std::string>{"message 1 不正な値です｡"});
+    EXPECT_EQ(view.secEdit, "60");
+    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+}
+
+TEST_F(FormatStateTest, SampleSizeAndChannelHandlersSetTheirFields) {
+    view.mono = false;
+    logic.Type_monoRBClick();  // 8-bit stereo
+    EXPECT_EQ(logic.header.nChannels, 2);
+    EXPECT_EQ(logic.header.nBlockAlign, 2);
+    view.bit8 = false;
+    logic.Bit_8RBClick();
+    EXPECT_EQ(logic.header.nBlockAlign, 4);
+    EXPECT_EQ(logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(view.sizeLabel, "1920044 Byte");
+    view.mono = true;
+    logic.Type_monoRBClick();
+    EXPECT_EQ(logic.header.nChannels, 1);
+    EXPECT_EQ(logic.header.nBlockAlign, 2);
+    EXPECT_EQ(logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(view.sizeLabel, "960044 Byte");
+    view.bit8 = true;
+    logic.Bit_8RBClick();
+    EXPECT_EQ(logic.header.nBlockAlign, 1);
+    EXPECT_EQ(logic.header.wBitsPerSample, 8);
+    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+}
+
+TEST_F(FormatStateTest, RateListSetsTheRateByIndexOnly) {
+    const std::uint32_t rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    for (int index = 0; index < 9; ++index) {
+        view.hzIndex = index;
+        logic.HzCBChange();
+        EXPECT_EQ(logic.header.nSamplesPerSec, rates[index]);
+        EXPECT_EQ(view.sizeLabel, std::to_string(rates[index] * 60 + 44) + " Byte");
+    }
+    // No item selected, or an index beyond the list: the rate stays, the
+    // label is recomputed with it.
+    for (const int index : {-1, 9, 1000}) {
+        view.secEdit = "1";
+        view.hzIndex = index;
+        logic.HzCBChange();
+        EXPECT_EQ(logic.header.nSamplesPerSec, 48000u) << index;
+        EXPECT_EQ(view.sizeLabel, "48044 Byte") << index;
+        view.secEdit = "60";
+    }
+}
+
+TEST_F(FormatStateTest, OnlyEnterRecomputesAndTheKeyIsLeftAlone) {
+    view.secEdit = "1";
+    for (std::uint16_t key : {std::uint16_t{'1'}, std::uint16_t{9}, std::uint16_t{16},
+                              std::uint16_t{0x10D}}) {
+        const std::uint16_t pressed = key;
+        logic.SecEditKeyDown(key);
+        EXPECT_EQ(key, pressed);
+        EXPECT_EQ(view.sizeLabel, "480044 Byte") << pressed;
+    }
+    std::uint16_t enter = 13;
+    logic.SecEditKeyDown(enter);
+    EXPECT_EQ(enter, 13);
+    EXPECT_EQ(view.sizeLabel, "8044 Byte");
+    view.secEdit = "2";
+    logic.SecEditExit();
+    EXPECT_EQ(view.sizeLabel, "16044 Byte");
+}
+
+TEST_F(FormatStateTest, DoubleClickShowsTheVersionAndChangesNothing) {
+    const auto before = Image();
+    logic.FormDblClick();
+    EXPECT_EQ(view.log, std::vector<std::string>{"message 1 version 0.10 byQ5V"});
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+}
+
+}  // namespace
+}  // namespace tesm
