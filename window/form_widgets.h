@@ -1,0 +1,64 @@
+// The window's controls where Qt's own lack an event the form binds to or
+// behave otherwise by default: each adds one signal or one rule.
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+// The form's client area: reports a left double click on its own surface,
+// not on any of its controls (ignored double clicks of labels, the group box
+// and the panel reach it too, and are told apart by the child under the point).
+class FormSurface : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A line edit that reports every key going down (Tab included) with its
+// virtual-key code by reference, reports leaving only when the focus goes
+// to another control of its window, and selects its whole text whenever the
+// focus arrives from within the window other than by the mouse.
+class FormLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+signals:
+    void keyDown(quint16& key);
+    void exited();
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A radio button that reports becoming checked by a click (mouse, Space or
+// an arrow key), never a click on it while already checked; only while
+// checked is it a tab stop of its group.
+class FormRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit FormRadioButton(QWidget* parent = nullptr);
+signals:
+    void checkedByClick();
+
+private:
+    bool checkedWhenPressed_ = false;
+};
+
+// An editable combo box that inserts nothing, completes nothing, and
+// reports every change of its text by typing and every pick of an item.
+class FormComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit FormComboBox(QWidget* parent = nullptr);
+signals:
+    void changed();
+};
