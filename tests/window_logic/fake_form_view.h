@@ -95,11 +95,11 @@ public:
     void ProcessMessages() override {
         const int pump = ++pumps;
         log.push_back("pump");
-        const auto [first, last] = atPump.equal_range(pump);
+        const auto range = atPump.equal_range(pump);
         // Copied first: an event may schedule further events.
         const std::vector<std::function<void()>> events = [&] {
             std::vector<std::function<void()>> copy;
-            for (auto it = first; it != last; ++it) {
+            for (auto it = range.first; it != range.second; ++it) {
                 copy.push_back(it->second);
             }
             return copy;
