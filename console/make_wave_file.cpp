@@ -1,0 +1,94 @@
+#include "make_wave_file.h"
+
+#include <cstdio>
+
+#include "key_wait.h"
+#include "silence_block.h"
+
+namespace tesm {
+
+namespace {
+
+// The messages carry no line break; the error messages end in the bell.
+constexpr char kSuccess[] = "succes!";
+constexpr char kSizeError[] = "size error!\a";
+constexpr char kOpenError[] = "open error!\a";
+constexpr char kWriteError[] = "write error!\a";
+constexpr char kMemoryError[] = "memory error\a";
+
+// The stream's own buffer would be one disk block (4 KiB), which splits every
+// one-second write into several system calls; a larger one lets the kernel
+// take the data in big pieces whatever the block size.
+char streamBuffer[1 << 20];
+
+// Prints the error, closes the file when one is open, waits for a key.
+int Fail(const char* message, std::FILE* file = nullptr) {
+    std::fputs(message, stderr);
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    WaitForKey();
+    return 1;
+}
+
+enum class BodyResult { Written, NoMemory, WriteFailed };
+
+// Prepares one second of silence and writes it once for every second. Every
+// second is attempted, also after a failed write; the block is released on
+// return.
+BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t seconds) {
+    const auto block = SilenceBlock::Allocate(header);
+    if (!block) {
+        return BodyResult::NoMemory;
+    }
+    std::uint32_t written = 0;
+    for (std::uint32_t second = 0; second < seconds; ++second) {
+        written += static_cast<std::uint32_t>(std::fwrite(block->data(), block->size(), 1, file));
+    }
+    return written == seconds ? BodyResult::Written : BodyResult::WriteFailed;
+}
+
+// Success only counts once the buffered bytes are out and the file is closed.
+bool FlushAndClose(std::FILE* file) {
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return flushed && closed;
+}
+
+}  // namespace
+
+int MakeWaveFile(const ConsoleSettings& settings) {
+    WaveHeader header = settings.header;
+    // A header that cannot state the file's size truthfully is refused
+    // before anything is created.
+    if (!header.SizesFit(settings.seconds)) {
+        return Fail(kSizeError);
+    }
+    header.DeriveSizes(settings.seconds);
+
+    std::FILE* file = std::fopen(settings.fileName.c_str(), "wb");
+    if (file == nullptr) {
+        return Fail(kOpenError);
+    }
+    std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
+
+    const auto image = header.Image();
+    if (std::fwrite(image.data(), image.size(), 1, file) == 0) {
+        return Fail(kWriteError, file);
+    }
+    switch (WriteSeconds(file, header, settings.seconds)) {
+    case BodyResult::NoMemory:
+        return Fail(kMemoryError, file);
+    case BodyResult::WriteFailed:
+        return Fail(kWriteError, file);
+    case BodyResult::Written:
+        break;
+    }
+    if (!FlushAndClose(file)) {
+        return Fail(kWriteError);
+    }
+    std::fputs(kSuccess, stdout);
+    return 0;
+}
+
+}  // namespace tesm

@@ -1,0 +1,205 @@
+// End to end on POSIX: the key wait after an error, under a real
+// pseudo-terminal that is the program's controlling terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "program_run_posix.h"
+#include "scratch_folder.h"
+
+namespace tesm::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool SameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// tesmcon on a fresh pseudo-terminal: the terminal is its controlling
+// terminal and takes its output; its standard input is /dev/null, so only a
+// read of the terminal itself can make it wait.
+class TerminalRun {
+public:
+    TerminalRun(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+        if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+            throw std::runtime_error("openpty");
+        }
+        tcgetattr(slave_, &initialMode_);
+        std::vector<const char*> argv{TESMCON_PATH};
+        for (const std::string& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        argv.push_back(nullptr);
+        const std::string directory = folder.string();
+        child_ = fork();
+        if (child_ < 0) {
+            throw std::runtime_error("fork");
+        }
+        if (child_ == 0) {
+            const int nothing = open("/dev/null", O_RDONLY);
+            if (setsid() < 0 || ioctl(slave_, TIOCSCTTY, 0) != 0 || nothing < 0 ||
+                dup2(nothing, STDIN_FILENO) < 0 || dup2(slave_, STDOUT_FILENO) < 0 ||
+                dup2(slave_, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0) {
+                _exit(126);
+            }
+            close(master_);
+            close(slave_);
+            close(nothing);
+            execv(argv[0], const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+
+    ~TerminalRun() {
+        if (child_ > 0 && !ended_) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        close(master_);
+        close(slave_);
+    }
+
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+
+    // True once the program has switched the terminal to read single keys.
+    bool WaitForKeyMode(std::chrono::milliseconds patience) {
+        for (auto end = std::chrono::steady_clock::now() + patience;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms)) {
+            termios mode;
+            if (tcgetattr(slave_, &mode) == 0 && (mode.c_lflag & (ECHO | ICANON | ISIG)) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The exit status once the program has ended within `patience`, or -1.
+    int WaitForExit(std::chrono::milliseconds patience) {
+        for (auto end = std::chrono::steady_clock::now() + patience;;
+             std::this_thread::sleep_for(10ms)) {
+            int status = 0;
+            if (waitpid(child_, &status, WNOHANG) == child_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (std::chrono::steady_clock::now() >= end) {
+                return -1;
+            }
+        }
+    }
+
+    [[nodiscard]] bool Running() {
+        return !ended_ && waitpid(child_, nullptr, WNOHANG) == 0;
+    }
+
+    void Type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // What the program wrote to the terminal (and the terminal echoed).
+    std::string Screen() {
+        std::string shown;
+        char bytes[256];
+        for (ssize_t got; (got = read(master_, bytes, sizeof bytes)) > 0;) {
+            shown.append(bytes, static_cast<std::size_t>(got));
+        }
+        return shown;
+    }
+
+    [[nodiscard]] bool ModeRestored() const {
+        termios mode;
+        return tcgetattr(slave_, &mode) == 0 && SameMode(mode, initialMode_);
+    }
+
+    // Input that nobody has read yet; switches the terminal to raw reads.
+    std::string UnreadInput() {
+        termios raw = initialMode_;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(slave_, TCSANOW, &raw);
+        std::string left;
+        char bytes[64];
+        for (ssize_t got; (got = read(slave_, bytes, sizeof bytes)) > 0;) {
+            left.append(bytes, static_cast<std::size_t>(got));
+        }
+        return left;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    termios initialMode_{};
+    pid_t child_ = -1;
+    bool ended_ = false;
+};
+
+TEST(KeyWaitTest, ErrorRunWaitsForOneKeyThenRestoresTheTerminal) {
+    struct Key {
+        const char* name;
+        std::string bytes;
+    };
+    const Key keys[] = {
+        {"a letter", "x"},
+        {"Ctrl+C", "\x03"},
+        {"the up arrow", "\x1b[A"},
+        {"F5", "\x1b[15~"},
+    };
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.name);
+        const ScratchFolder folder;
+        TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path());
+        ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the terminal never left line mode";
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(run.Running()) << "ended without a key";
+
+        run.Type(key.bytes);
+        EXPECT_EQ(run.WaitForExit(10s), 1);
+        EXPECT_EQ(run.Screen(), "open error!\a") << "the key was echoed or more was printed";
+        EXPECT_TRUE(run.ModeRestored());
+        EXPECT_EQ(run.UnreadInput(), "") << "part of the key was left for the next reader";
+    }
+}
+
+TEST(KeyWaitTest, SuccessNeverWaits) {
+    const ScratchFolder folder;
+    TerminalRun run({"-s", "1"}, folder.path());
+    EXPECT_EQ(run.WaitForExit(10s), 0);
+    EXPECT_EQ(run.Screen(), "succes!");
+    EXPECT_TRUE(run.ModeRestored());
+}
+
+TEST(KeyWaitTest, WithoutATerminalAnErrorRunEndsAtOnce) {
+    const ScratchFolder folder;
+    // Standard input is a pipe that never delivers anything nor closes: a
+    // read of it would block for good.
+    ChildHooks silentInput;
+    silentInput.beforeExec = [] {
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0) {
+            _exit(126);
+        }
+    };
+    silentInput.timeout = 20s;
+    const ProgramResult run = RunTesmcon({"-s", "1", "missing/x.wav"}, folder.path(), silentInput);
+    ASSERT_TRUE(run.exited) << "waited although there is no terminal";
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "open error!\a");
+}
+
+}  // namespace
+}  // namespace tesm::test

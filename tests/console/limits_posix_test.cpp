@@ -1,0 +1,153 @@
+// End to end on POSIX: failures that need the system's help to provoke: a
+// full device, a file-size limit, an address-space limit, a read-only file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_contents.h"
+#include "program_run_posix.h"
+#include "scratch_folder.h"
+
+namespace tesm::test {
+namespace {
+
+constexpr int kCannotDropPrivilege = 125;
+
+void ExpectFailure(const ProgramResult& run, const std::string& message) {
+    ASSERT_TRUE(run.exited) << "did not end by itself";
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, message);
+}
+
+// Writes past `bytes` fail with EFBIG instead of killing the process.
+ChildHooks FileSizeLimit(rlim_t bytes) {
+    ChildHooks hooks;
+    hooks.beforeExec = [bytes] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    return hooks;
+}
+
+TEST(LimitsTest, FullDeviceGivesWriteErrorAlsoWhenOnlyTheFinalFlushFails) {
+    const ScratchFolder folder;
+    // Five seconds at 8000 Hz stay in the stream's buffer until the close.
+    ExpectFailure(RunTesmcon({"-s", "5", "/dev/full"}, folder.path()), "write error!\a");
+    ExpectFailure(RunTesmcon({"-s", "2", "-h", "1000000", "-t", "4", "/dev/full"}, folder.path()),
+                  "write error!\a");
+}
+
+TEST(LimitsTest, EverySecondIsAttemptedAfterAFailedWrite) {
+    const ScratchFolder folder;
+    // Each second is 4,000,000 bytes, more than any stream buffer holds, so
+    // each second's write reaches the device and fails there.
+    auto writeCallsFor = [&](const char* seconds) {
+        long calls = -1;
+        ChildHooks hooks;
+        hooks.afterExit = [&calls](pid_t pid) { calls = WriteCallsOf(pid); };
+        ExpectFailure(RunTesmcon({"-s", seconds, "-h", "1000000", "-t", "4", "/dev/full"},
+                                 folder.path(), hooks),
+                      "write error!\a");
+        return calls;
+    };
+    const long shortRun = writeCallsFor("2");
+    const long longRun = writeCallsFor("8");
+    ASSERT_GT(shortRun, 0);
+    EXPECT_GE(longRun - shortRun, 6) << "the six extra seconds were not all attempted";
+}
+
+TEST(LimitsTest, FailedWritesMidwayLeaveThePartialFile) {
+    const ScratchFolder folder;
+    constexpr rlim_t kLimit = 10 << 20;
+    // 10 seconds of 4,000,000 bytes: the limit stops it in the third second.
+    ExpectFailure(RunTesmcon({"-s", "10", "-h", "1000000", "-t", "4", "part.wav"}, folder.path(),
+                             FileSizeLimit(kLimit)),
+                  "write error!\a");
+    const std::string file = ReadBytes(folder / "part.wav");
+    ASSERT_EQ(file.size(), kLimit);
+    EXPECT_EQ(file.substr(0, 8), Bytes({'R', 'I', 'F', 'F', 0x24, 0x5A, 0x62, 0x02}));  // 40000036
+    EXPECT_EQ(file.substr(40, 4), Bytes({0x00, 0x5A, 0x62, 0x02}));                  // 40000000
+    EXPECT_TRUE(AllBytesFrom(file, 44, 0x00));
+}
+
+TEST(LimitsTest, TheLargestFilesThatFitAreNotRefused) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string riffSize;
+        std::string dataSize;
+    };
+    const Case cases[] = {
+        {{"-s", "536870"},  // 4,294,960,044 bytes
+         Bytes({0xA4, 0xE3, 0xFF, 0xFF}), Bytes({0x80, 0xE3, 0xFF, 0xFF})},
+        {{"-s", "22369", "-h", "48000", "-t", "4"},  // 4,294,848,044 bytes
+         Bytes({0x24, 0x2E, 0xFE, 0xFF}), Bytes({0x00, 0x2E, 0xFE, 0xFF})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        const ScratchFolder folder;
+        // Only the first MiB is let through: enough to see that the run was
+        // made, with the header it announced.
+        auto arguments = c.arguments;
+        arguments.push_back("big.wav");
+        ExpectFailure(RunTesmcon(arguments, folder.path(), FileSizeLimit(1 << 20)),
+                      "write error!\a");
+        const std::string file = ReadBytes(folder / "big.wav");
+        ASSERT_EQ(file.size(), 1u << 20);
+        EXPECT_EQ(file.substr(4, 4), c.riffSize);
+        EXPECT_EQ(file.substr(40, 4), c.dataSize);
+    }
+}
+
+TEST(LimitsTest, BlockThatCannotBeAllocatedGivesMemoryErrorAndTheHeaderAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so the program "
+                    "cannot start under a lowered address-space limit";
+#endif
+    const ScratchFolder folder;
+    // One second of 1,000,000,000 bytes against an address space of 512 MiB.
+    ChildHooks addressSpaceLimit;
+    addressSpaceLimit.beforeExec = [] {
+        const rlimit limit{512u << 20, 512u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    ExpectFailure(RunTesmcon({"-s", "1", "-h", "1000000000", "-t", "1", "m.wav"}, folder.path(),
+                             addressSpaceLimit),
+                  "memory error\a");
+    const std::string file = ReadBytes(folder / "m.wav");
+    ASSERT_EQ(file.size(), 44u);
+    EXPECT_EQ(file.substr(0, 8), Bytes({'R', 'I', 'F', 'F', 0x24, 0xCA, 0x9A, 0x3B}));  // 1e9 + 36
+}
+
+TEST(LimitsTest, ReadOnlyFileGivesOpenErrorAndStaysAsItWas) {
+    const ScratchFolder folder;
+    std::ofstream(folder / "locked.wav") << "earlier contents";
+    std::filesystem::permissions(folder / "locked.wav", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    // The superuser writes any file; without the capability to override
+    // permissions it is held to them like any user.
+    ChildHooks asAnyUser;
+    asAnyUser.beforeExec = [] {
+        if (geteuid() == 0 && prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0) {
+            _exit(kCannotDropPrivilege);
+        }
+    };
+    const ProgramResult run = RunTesmcon({"-s", "1", "locked.wav"}, folder.path(), asAnyUser);
+    if (run.exited && run.exitStatus == kCannotDropPrivilege) {
+        GTEST_SKIP() << "running as root without the right to drop CAP_DAC_OVERRIDE";
+    }
+    ExpectFailure(run, "open error!\a");
+    EXPECT_EQ(ReadBytes(folder / "locked.wav"), "earlier contents");
+}
+
+}  // namespace
+}  // namespace tesm::test
