@@ -22,7 +22,7 @@ constexpr std::size_t kMostArguments = 64;
 
 void Check(bool ok, const char* what) {
     if (!ok) {
-        std::fprintf(stderr, "oracle failed: %s\n", what);
+        (void)std::fprintf(stderr, "oracle failed: %s\n", what);
         std::abort();
     }
 }

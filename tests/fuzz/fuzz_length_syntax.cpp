@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::int32_t> actual =
         tesm::ParseLength(std::string_view(reinterpret_cast<const char*>(data), size));
     if (actual != expected) {
-        std::fprintf(stderr, "ParseLength(\"%s\"): %s %d, expected %s %d\n", text.c_str(),
-                     actual ? "accepted" : "refused", actual.value_or(0),
-                     expected ? "accepted" : "refused", expected.value_or(0));
+        (void)std::fprintf(stderr, "ParseLength(\"%s\"): %s %d, expected %s %d\n",
+                           text.c_str(), actual ? "accepted" : "refused", actual.value_or(0),
+                           expected ? "accepted" : "refused", expected.value_or(0));
         std::abort();
     }
     return 0;

@@ -36,7 +36,7 @@ private:
 
 void Check(bool ok, const char* what) {
     if (!ok) {
-        std::fprintf(stderr, "oracle failed: %s\n", what);
+        (void)std::fprintf(stderr, "oracle failed: %s\n", what);
         std::abort();
     }
 }
