@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (configuration: .clang-tidy) and cppcheck on the project's
-# own sources, as the build in BUILD_DIR (default build/) compiles them;
-# generated Qt files and third-party headers are left out. Fails on any finding.
+# own sources, as the build in BUILD_DIR (default build/) compiles them, and
+# on the fuzz targets as build-fuzz/ compiles them; generated Qt files and
+# third-party headers are left out. Fails on any finding.
 # Usage: scripts/static-checks.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,19 +11,24 @@ build=${1:-$root/build}
 "$root/scripts/need-packages.sh" clang-tidy-14 cppcheck python3
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
 
-# The compile commands of the sources under the project's own folders only.
+# The compile commands of the sources under the project's own folders only,
+# and those of the fuzz targets from build-fuzz/ (scripts/fuzz.sh) when it exists.
 own="$build/static-checks"
 mkdir -p "$own"
-python3 - "$root" "$build/compile_commands.json" "$own/compile_commands.json" <<'PY'
+python3 - "$root" "$build/compile_commands.json" "$root/build-fuzz/compile_commands.json" \
+    "$own/compile_commands.json" <<'PY'
 import json, os, sys
-root, source, target = sys.argv[1:]
-folders = [os.path.join(root, f) + os.sep for f in ("core", "console", "window", "tests", "bench")]
-entries = [e for e in json.load(open(source))
-           if any(os.path.realpath(os.path.join(e["directory"], e["file"])).startswith(f) for f in folders)]
+root, main_build, fuzz_build, target = sys.argv[1:]
+def under(entry, folders):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    return any(path.startswith(os.path.join(root, f) + os.sep) for f in folders)
+entries = [e for e in json.load(open(main_build))
+           if under(e, ("core", "console", "window", "tests", "bench"))]
+if os.path.exists(fuzz_build):
+    entries += [e for e in json.load(open(fuzz_build)) if under(e, ("tests/fuzz",))]
 json.dump(entries, open(target, "w"), indent=1)
 print(len(entries), "sources")
 PY
-
 status=0
 echo "clang-tidy:"
 mapfile -t files < <(python3 -c 'import json,sys; [print(e["file"]) for e in json.load(open(sys.argv[1]))]' "$own/compile_commands.json")
