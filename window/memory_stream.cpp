@@ -1,13 +1,35 @@
 #include "memory_stream.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace tesm {
+namespace {
+
+// Has the system back the whole pages of the room with memory now, in one
+// call instead of one page fault per page while the file is assembled.
+// False only when the memory is not there; a system without the call
+// leaves the pages to be backed as they are first written.
+bool Commit(std::uint8_t* bytes, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) / page * page;
+    if (end <= begin) {
+        return true;
+    }
+    return ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0 ||
+           errno != ENOMEM;
+}
+
+}  // namespace
 
 std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity,
                                                  const ByteAllocator& allocate) {
     std::unique_ptr<std::uint8_t[]> bytes = allocate(capacity);
-    if (!bytes) {
+    if (!bytes || !Commit(bytes.get(), capacity)) {
         return std::nullopt;
     }
     return MemoryStream(std::move(bytes), capacity);

@@ -252,7 +252,7 @@ TEST_F(CreationTest, ChangesDuringACreationReachOnlyTheLabelAndTheNextOne) {
     view.files.clear();
     logic.MakeButtonClick();
     EXPECT_EQ(view.log, kStart + Pumps(10) + kFinished);
-    EXPECT_EQ(logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(+logic.header.wBitsPerSample, 16);
     EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, 10));
     EXPECT_EQ(view.files.at("out.wav").size(), 1920044u);
 }

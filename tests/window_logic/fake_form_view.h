@@ -95,17 +95,8 @@ public:
     void ProcessMessages() override {
         const int pump = ++pumps;
         log.push_back("pump");
-        const auto range = atPump.equal_range(pump);
-        // Copied first: an event may schedule further events.
-        const std::vector<std::function<void()>> events = [&] {
-            std::vector<std::function<void()>> copy;
-            for (auto it = range.first; it != range.second; ++it) {
-                copy.push_back(it->second);
-            }
-            return copy;
-        }();
-        for (const auto& event : events) {
-            event();
+        for (auto [event, end] = atPump.equal_range(pump); event != end; ++event) {
+            event->second();
         }
     }
     std::optional<std::string> SaveToFile(const std::string& name,

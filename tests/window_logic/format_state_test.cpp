@@ -13,6 +13,8 @@
 namespace tesm {
 namespace {
 
+// The header sits unaligned after the one-byte Idle, so the checks read its
+// fields by value (the unary plus) instead of binding references to them.
 class FormatStateTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -55,10 +57,10 @@ TEST_F(FormatStateTest, FormCreateFixesRateAndSampleBitsWhateverTheControlsShow)
     EXPECT_EQ(logic.Idle, 1);
     EXPECT_EQ(std::string(logic.header.riffTag, 4), "RIFF");
     EXPECT_EQ(std::string(logic.header.dataTag, 4), "data");
-    EXPECT_EQ(logic.header.nChannels, 2);
-    EXPECT_EQ(logic.header.nBlockAlign, 4);
-    EXPECT_EQ(logic.header.nSamplesPerSec, 8000u);
-    EXPECT_EQ(logic.header.wBitsPerSample, 8);
+    EXPECT_EQ(+logic.header.nChannels, 2);
+    EXPECT_EQ(+logic.header.nBlockAlign, 4);
+    EXPECT_EQ(+logic.header.nSamplesPerSec, 8000u);
+    EXPECT_EQ(+logic.header.wBitsPerSample, 8);
     EXPECT_EQ(view.sizeLabel, "1920044 Byte");
 }
 
@@ -91,11 +93,11 @@ TEST_F(FormatStateTest, LabelShowsTheFileSizeOfFormatAndLength) {
         view.log.clear();
         EXPECT_EQ(logic.UpdateFileSize(), c.result) << c.seconds;
         EXPECT_EQ(view.sizeLabel, c.label);
-        EXPECT_EQ(logic.header.nBlockAlign, c.blockAlign);
-        EXPECT_EQ(logic.header.nAvgBytesPerSec, c.avgBytesPerSec);
-        EXPECT_EQ(logic.header.dataSize, c.avgBytesPerSec * static_cast<std::uint32_t>(c.result));
-        EXPECT_EQ(logic.header.riffSize, logic.header.dataSize + 36);
-        EXPECT_EQ(logic.header.wBitsPerSample, c.bit8 ? 8 : 16);
+        EXPECT_EQ(+logic.header.nBlockAlign, c.blockAlign);
+        EXPECT_EQ(+logic.header.nAvgBytesPerSec, c.avgBytesPerSec);
+        EXPECT_EQ(+logic.header.dataSize, c.avgBytesPerSec * static_cast<std::uint32_t>(c.result));
+        EXPECT_EQ(+logic.header.riffSize, logic.header.dataSize + 36);
+        EXPECT_EQ(+logic.header.wBitsPerSample, c.bit8 ? 8 : 16);
         EXPECT_TRUE(view.log.empty()) << view.log.front();
         EXPECT_EQ(view.secEdit, c.seconds);
     }
@@ -108,7 +110,7 @@ TEST_F(FormatStateTest, EmptyFieldShowsTheBareHeaderAndKeepsTheSizes) {
     EXPECT_EQ(logic.UpdateFileSize(), 0);
     EXPECT_EQ(view.sizeLabel, "44 Byte");
     EXPECT_EQ(Image(), before);
-    EXPECT_EQ(logic.header.dataSize, 10584000u);
+    EXPECT_EQ(+logic.header.dataSize, 10584000u);
     EXPECT_TRUE(view.log.empty());
 }
 
@@ -152,7 +154,7 @@ TEST_F(FormatStateTest, RefusedLengthsBecomeSixtySecondsAfterTheMessage) {
         EXPECT_EQ(view.log, std::vector<std::string>{"message 1 不正な値です｡"}) << c.text;
         EXPECT_EQ(view.secEdit, "60");
         EXPECT_EQ(view.sizeLabel, c.label) << c.text;
-        EXPECT_EQ(logic.header.riffSize + 8, logic.header.nAvgBytesPerSec * 60 + 44);
+        EXPECT_EQ(logic.header.riffSize + 8, +logic.header.nAvgBytesPerSec * 60 + 44);
     }
 }
 
@@ -167,23 +169,23 @@ TEST_F(FormatStateTest, FieldThatCannotBeReadCountsAsInvalid) {
 TEST_F(FormatStateTest, SampleSizeAndChannelHandlersSetTheirFields) {
     view.mono = false;
     logic.Type_monoRBClick();  // 8-bit stereo
-    EXPECT_EQ(logic.header.nChannels, 2);
-    EXPECT_EQ(logic.header.nBlockAlign, 2);
+    EXPECT_EQ(+logic.header.nChannels, 2);
+    EXPECT_EQ(+logic.header.nBlockAlign, 2);
     view.bit8 = false;
     logic.Bit_8RBClick();
-    EXPECT_EQ(logic.header.nBlockAlign, 4);
-    EXPECT_EQ(logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(+logic.header.nBlockAlign, 4);
+    EXPECT_EQ(+logic.header.wBitsPerSample, 16);
     EXPECT_EQ(view.sizeLabel, "1920044 Byte");
     view.mono = true;
     logic.Type_monoRBClick();
-    EXPECT_EQ(logic.header.nChannels, 1);
-    EXPECT_EQ(logic.header.nBlockAlign, 2);
-    EXPECT_EQ(logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(+logic.header.nChannels, 1);
+    EXPECT_EQ(+logic.header.nBlockAlign, 2);
+    EXPECT_EQ(+logic.header.wBitsPerSample, 16);
     EXPECT_EQ(view.sizeLabel, "960044 Byte");
     view.bit8 = true;
     logic.Bit_8RBClick();
-    EXPECT_EQ(logic.header.nBlockAlign, 1);
-    EXPECT_EQ(logic.header.wBitsPerSample, 8);
+    EXPECT_EQ(+logic.header.nBlockAlign, 1);
+    EXPECT_EQ(+logic.header.wBitsPerSample, 8);
     EXPECT_EQ(view.sizeLabel, "480044 Byte");
 }
 
@@ -192,7 +194,7 @@ TEST_F(FormatStateTest, RateListSetsTheRateByIndexOnly) {
     for (int index = 0; index < 9; ++index) {
         view.hzIndex = index;
         logic.HzCBChange();
-        EXPECT_EQ(logic.header.nSamplesPerSec, rates[index]);
+        EXPECT_EQ(+logic.header.nSamplesPerSec, rates[index]);
         EXPECT_EQ(view.sizeLabel, std::to_string(rates[index] * 60 + 44) + " Byte");
     }
     // No item selected, or an index beyond the list: the rate stays, the
@@ -201,7 +203,7 @@ TEST_F(FormatStateTest, RateListSetsTheRateByIndexOnly) {
         view.secEdit = "1";
         view.hzIndex = index;
         logic.HzCBChange();
-        EXPECT_EQ(logic.header.nSamplesPerSec, 48000u) << index;
+        EXPECT_EQ(+logic.header.nSamplesPerSec, 48000u) << index;
         EXPECT_EQ(view.sizeLabel, "48044 Byte") << index;
         view.secEdit = "60";
     }

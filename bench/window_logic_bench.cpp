@@ -1,0 +1,113 @@
+// Times one creation of the window's logic: 3600 seconds at 48000 Hz,
+// 16-bit stereo, with a pump that has nothing to dispatch and a real save
+// (written beside the target, then renamed over it).
+// Usage: window_logic_bench OUTPUT_FILE
+// Prints the creation's wall time in seconds and the file size in bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "form_logic.h"
+#include "form_view.h"
+
+namespace {
+
+// Writes every byte, retrying short writes; the system's reason on failure.
+std::optional<std::string> WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::strerror(errno);
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
+class BenchView : public tesm::FormView {
+public:
+    explicit BenchView(std::string name) : name_(std::move(name)) {}
+
+    std::string lastMessage;
+
+    std::string SecEditText() override { return "3600"; }
+    void SetSecEditText(const std::string&) override {}
+    void SetSizeLabelText(const std::string&) override {}
+    bool Bit8Checked() override { return false; }
+    bool MonoChecked() override { return false; }
+    int HzIndex() override { return 8; }  // 48000 Hz
+    void SetMakeButtonCaption(const std::string&) override {}
+    void ShowMessage(const std::string& text) override { lastMessage = text; }
+    bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    void ShowError(const std::string& text) override { lastMessage = text; }
+    bool RunSaveDialog() override { return true; }
+    std::string SaveDialogFileName() override { return name_; }
+    bool FileExists(const std::string& name) override {
+        struct stat status {};
+        return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    }
+    void SetBusyCursor(bool) override {}
+    void ProcessMessages() override {}
+    std::optional<std::string> SaveToFile(const std::string& name,
+                                          std::span<const std::uint8_t> bytes) override {
+        const std::string temporary = name + ".part";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) {
+            return std::strerror(errno);
+        }
+        std::optional<std::string> failure = WriteAll(fd, bytes);
+        if (::close(fd) != 0 && !failure) {
+            failure = std::strerror(errno);
+        }
+        if (!failure && ::rename(temporary.c_str(), name.c_str()) != 0) {
+            failure = std::strerror(errno);
+        }
+        if (failure) {
+            ::unlink(temporary.c_str());
+        }
+        return failure;
+    }
+
+private:
+    std::string name_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FILE\n", argv[0]);
+        return 2;
+    }
+    BenchView view(argv[1]);
+    tesm::FormLogic logic(view);
+    logic.FormCreate();
+    logic.Bit_8RBClick();
+    logic.Type_monoRBClick();
+    logic.HzCBChange();
+
+    const auto start = std::chrono::steady_clock::now();
+    logic.MakeButtonClick();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+    struct stat status {};
+    if (view.lastMessage != "作成終了しました。" || ::stat(argv[1], &status) != 0) {
+        std::fprintf(stderr, "creation failed: %s\n", view.lastMessage.c_str());
+        return 1;
+    }
+    std::printf("%.6f %lld\n", elapsed.count(), static_cast<long long>(status.st_size));
+    return 0;
+}
