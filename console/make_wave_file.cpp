@@ -16,9 +16,9 @@ constexpr char kOpenError[] = "open error!\a";
 constexpr char kWriteError[] = "write error!\a";
 constexpr char kMemoryError[] = "memory error\a";
 
-// The stream's own buffer would be one disk block (4 KiB), which splits every
-// one-second write into several system calls; a larger one lets the kernel
-// take the data in big pieces whatever the block size.
+// With its default buffer of one disk block (4 KiB) the stream splits each
+// 8000-byte second into two 4 KiB system calls and a copy; one MiB lets the
+// kernel take the data in big pieces whatever the size of a second.
 char streamBuffer[1 << 20];
 
 // Prints the error, closes the file when one is open, waits for a key.
