@@ -8,11 +8,9 @@ namespace {
 
 enum class Kind { None, Length, Rate, Type };
 
-Kind KindOf(const char* argument) {
-    if (argument[0] != '-') {
-        return Kind::None;
-    }
-    switch (argument[1]) {
+// The kind of an argument that begins with "-", from its second character.
+Kind OptionKind(char letter) {
+    switch (letter) {
     case 's':
     case 'S':
         return Kind::Length;
@@ -69,10 +67,11 @@ bool ApplyValue(Kind kind, std::int32_t value, ConsoleSettings& settings) {
 
 void ReadArguments(int argc, const char* const* argv, ConsoleSettings& settings) {
     for (int i = 1; i < argc; ++i) {
-        const Kind kind = KindOf(argv[i]);
         if (argv[i][0] != '-') {
             settings.fileName = argv[i];
+            continue;
         }
+        const Kind kind = OptionKind(argv[i][1]);
         if (kind != Kind::None && i + 1 < argc &&
             ApplyValue(kind, ConvertNumber(argv[i + 1]), settings)) {
             ++i;
