@@ -123,6 +123,10 @@ void TTesmForm::ShowError(const std::string& text) {
 }
 
 bool TTesmForm::RunSaveDialog() {
+    // Opens on the name accepted last, its folder and its name.
+    if (!acceptedFileName_.isEmpty()) {
+        SaveDialog->selectFile(acceptedFileName_);
+    }
     if (SaveDialog->exec() != QDialog::Accepted) {
         return false;
     }

@@ -24,6 +24,8 @@ void CreateMainWindow() {
 }
 
 void CentreOnScreen(QWidget& window) {
+    // The native window first, so that its frame is part of the geometry.
+    window.winId();
     QRect frame = window.frameGeometry();
     frame.moveCenter(window.screen()->availableGeometry().center());
     window.move(frame.topLeft());

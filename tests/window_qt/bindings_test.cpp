@@ -1,0 +1,250 @@
+// Each control event reaches its handler, once, and only the events the
+// window binds; the focus and selection rules; the tab chain.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "Unit1.h"
+#include "application.h"
+#include "modal_answerer.h"
+
+namespace {
+
+const QString kInvalid = QStringLiteral("不正な値です｡");
+const QString kVersion = QStringLiteral("version 0.10 byQ5V");
+
+class Bindings : public testing::Test {
+protected:
+    void SetUp() override {
+        CentreOnScreen(*form);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        // A valid length, so that the focus leaving the field on the way
+        // out asks nothing.
+        form->SecEdit->setText(QStringLiteral("60"));
+    }
+
+    // The message texts shown while the action ran.
+    std::vector<QString> Shown(const std::function<void()>& action) {
+        answerer.seen.clear();
+        action();
+        EXPECT_TRUE(answerer.ReturnToWindow());
+        return answerer.Texts();
+    }
+    // With this length every recomputation shows one message, so the
+    // messages count the handlers that ran.
+    void MakeLengthInvalid() { form->SecEdit->setText(QStringLiteral("abc")); }
+
+    // A click on a radio button's indicator, where a user clicks it.
+    static void ClickRadio(QWidget* radio) {
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(7, radio->height() / 2));
+    }
+
+    std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
+    ModalAnswerer answerer{*form};
+};
+
+using Texts = std::vector<QString>;
+
+TEST_F(Bindings, StartsWithTheLengthSelectedInTheFocusedField) {
+    EXPECT_EQ(QApplication::focusWidget(), form->SecEdit);
+    EXPECT_EQ(form->SecEdit->selectedText(), QStringLiteral("60"));
+    EXPECT_EQ(form->SizeLabel->text(), QStringLiteral("480044 Byte"));
+    EXPECT_EQ(form->logic.Idle, 1);
+}
+
+TEST_F(Bindings, TabChainFollowsTheCheckedRadioButtons) {
+    auto chain = [&] {
+        std::vector<QWidget*> stops;
+        form->SecEdit->setFocus();
+        for (int step = 0; step < 5; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops.push_back(QApplication::focusWidget());
+        }
+        return stops;
+    };
+    EXPECT_EQ(chain(), (std::vector<QWidget*>{form->MakeButton, form->Bit_8RB, form->Type_monoRB,
+                                              form->HzCB, form->SecEdit}));
+    ClickRadio(form->Bit_16RB);
+    EXPECT_EQ(chain(), (std::vector<QWidget*>{form->MakeButton, form->Bit_16RB, form->Type_monoRB,
+                                              form->HzCB, form->SecEdit}));
+    EXPECT_TRUE(answerer.seen.empty());
+}
+
+TEST_F(Bindings, SecondsFieldKeysAndLeaving) {
+    std::vector<quint16> keys;
+    QObject::connect(form->SecEdit, &FormLineEdit::keyDown, [&](quint16& key) { keys.push_back(key); });
+
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] { QTest::keyClick(form->SecEdit, Qt::Key_Return); }), Texts{kInvalid});
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] { QTest::keyClick(form->SecEdit, Qt::Key_Enter, Qt::ShiftModifier); }),
+              Texts{kInvalid});
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] {
+                  QTest::keyClick(form->SecEdit, Qt::Key_A);
+                  QTest::keyClick(form->SecEdit, Qt::Key_Left);
+                  QTest::keyClick(form->SecEdit, Qt::Key_Backspace);
+              }),
+              Texts{});
+    // Tab: a key-down, then the focus leaves for the make button.
+    EXPECT_EQ(Shown([&] { QTest::keyClick(form->SecEdit, Qt::Key_Tab); }), Texts{kInvalid});
+    EXPECT_EQ(QApplication::focusWidget(), form->MakeButton);
+    EXPECT_EQ(keys, (std::vector<quint16>{0x0D, 0x10, 0x0D, 0x41, 0x25, 0x08, 0x09}));
+
+    // Leaving by a click on another control.
+    form->SecEdit->setFocus();
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] { QTest::mouseClick(form->HzCB, Qt::LeftButton); }), Texts{kInvalid});
+
+    // Another window taking the focus is no leaving.
+    form->SecEdit->setFocus();
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] {
+                  QTest::mouseDClick(form->clientArea, Qt::LeftButton, {}, QPoint(250, 150));
+              }),
+              Texts{kVersion});
+    EXPECT_EQ(form->SecEdit->text(), QStringLiteral("abc"));
+}
+
+TEST_F(Bindings, SecondsFieldSelectsAllUnlessClicked) {
+    form->HzCB->setFocus();
+    QTest::keyClick(form->HzCB, Qt::Key_Tab);
+    EXPECT_EQ(form->SecEdit->selectedText(), QStringLiteral("60"));
+    form->MakeButton->setFocus();
+    QTest::mouseClick(form->SecEdit, Qt::LeftButton, {}, QPoint(70, 10));
+    EXPECT_TRUE(form->SecEdit->selectedText().isEmpty());
+}
+
+TEST_F(Bindings, RadioHandlersOnlyWhenABecomesChecked) {
+    form->MakeButton->setFocus();
+    const struct {
+        FormRadioButton* radio;
+        bool handled;
+    } clicks[] = {
+        {form->Bit_16RB, true},      {form->Bit_16RB, false},       {form->Bit_8RB, true},
+        {form->Bit_8RB, false},      {form->Type_stereoRB, true},   {form->Type_stereoRB, false},
+        {form->Type_monoRB, true},   {form->Type_monoRB, false},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.radio->objectName().toStdString());
+        MakeLengthInvalid();
+        EXPECT_EQ(Shown([&] { ClickRadio(click.radio); }), click.handled ? Texts{kInvalid} : Texts{});
+        EXPECT_TRUE(click.radio->isChecked());
+    }
+    // Space on the checked button, an arrow key to its partner.
+    form->Bit_8RB->setFocus();
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] { QTest::keyClick(form->Bit_8RB, Qt::Key_Space); }), Texts{});
+    EXPECT_EQ(Shown([&] { QTest::keyClick(form->Bit_8RB, Qt::Key_Down); }), Texts{kInvalid});
+    EXPECT_TRUE(form->Bit_16RB->isChecked());
+    EXPECT_EQ(static_cast<unsigned>(form->logic.header.wBitsPerSample), 16u);
+}
+
+TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
+    form->HzCB->setFocus();
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_4, Qt::Key_8}) {
+        MakeLengthInvalid();
+        EXPECT_EQ(Shown([&] { QTest::keyClick(form->HzCB, key); }), Texts{kInvalid});
+    }
+    // A typed text selects no item: the rate stays.
+    EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("8,000 kH48"));
+    EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 8000u);
+    EXPECT_EQ(form->HzCB->count(), 9);
+
+    MakeLengthInvalid();
+    EXPECT_EQ(Shown([&] { QTest::keyClick(form->HzCB, Qt::Key_Down); }), Texts{kInvalid});
+    EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 11025u);
+
+    // A pick in the drop-down list, also of the item already shown.
+    for (const bool firstOpening : {true, false}) {
+        const int pick = 8;
+        form->HzCB->showPopup();
+        QAbstractItemView* list = form->HzCB->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        QTest::qWait(QApplication::doubleClickInterval());
+        MakeLengthInvalid();
+        // Eight rows show: the ninth needs scrolling first.
+        const QModelIndex ninth = list->model()->index(pick, 0);
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(7, 0))));
+        EXPECT_EQ(list->viewport()->rect().contains(list->visualRect(ninth)), !firstOpening);
+        list->scrollTo(ninth);
+        const QPoint item = list->visualRect(ninth).center();
+        EXPECT_EQ(Shown([&] {
+                      QTest::mouseMove(list->viewport(), item);
+                      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+                  }),
+                  Texts{kInvalid});
+        EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("48,000 kHz"));
+        EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 48000u);
+    }
+}
+
+TEST_F(Bindings, MakeButtonByMouseSpaceAndEnter) {
+    // The dialog is cancelled: each press opens it once and makes nothing.
+    const std::vector<std::function<void()>> presses{
+        [&] { QTest::mouseClick(form->MakeButton, Qt::LeftButton); },
+        [&] { QTest::keyClick(form->MakeButton, Qt::Key_Space); },
+        [&] { QTest::keyClick(form->MakeButton, Qt::Key_Return); },
+    };
+    for (const auto& press : presses) {
+        form->MakeButton->setFocus();
+        answerer.seen.clear();
+        press();
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_TRUE(answerer.seen[0].saveDialog);
+        EXPECT_EQ(form->logic.Idle, 1);
+    }
+}
+
+TEST_F(Bindings, VersionMessageOnlyOnTheWindowsOwnSurface) {
+    const struct {
+        const char* where;
+        QPoint point;  // in the client area
+        bool version;
+    } cases[] = {
+        {"free surface", {250, 20}, true},
+        {"free surface below", {20, 160}, true},
+        {"Label1", {100, 14}, false},
+        {"SizeLabel", {130, 14}, false},
+        {"SecEdit", {30, 16}, false},
+        {"MakeButton", {130, 164}, false},
+        {"GroupBox free area", {20, 130}, false},
+        {"GroupBox title", {14, 44}, false},
+        {"IDLabel", {28, 62}, false},
+        {"Panel1 free area", {130, 126}, false},
+        {"Bit_8RB indicator", {30, 88}, false},
+        {"Bit_8RB right of its text", {110, 88}, false},
+        {"Type_stereoRB", {150, 112}, false},
+        {"HzCB", {120, 64}, false},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.where);
+        QWidget* target = form->clientArea->childAt(place.point);
+        if (target == nullptr) {
+            target = form->clientArea;
+        }
+        EXPECT_EQ(place.version, target == form->clientArea);
+        EXPECT_EQ(Shown([&] {
+                      QTest::mouseDClick(target, Qt::LeftButton, {},
+                                         target->mapFrom(form->clientArea, place.point));
+                  }),
+                  place.version ? Texts{kVersion} : Texts{});
+    }
+    // The version box: no icon, one OK, the application's title.
+    QTest::mouseDClick(form->clientArea, Qt::LeftButton, {}, QPoint(250, 20));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(answerer.seen[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(answerer.seen[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("window_bindings_tests"));
+}
+
+}  // namespace

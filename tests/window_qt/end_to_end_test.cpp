@@ -1,0 +1,248 @@
+// Creations through the real window: the button, the save dialog, the
+// questions and the messages, and the file on disk.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "Unit1.h"
+#include "modal_answerer.h"
+
+namespace {
+
+const QString kFinished = QStringLiteral("作成終了しました。");
+const QString kStopped = QStringLiteral("作成は中止されました。");
+const QString kOverwrite = QStringLiteral("このファイルはすでに存在します。\n上書きしますか？");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PutLE(QByteArray& bytes, quint32 value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// The file a creation must write, built here field by field.
+QByteArray ExpectedFile(quint32 seconds, quint32 rate, quint16 bits, quint16 channels) {
+    const quint16 blockAlign = static_cast<quint16>(bits / 8 * channels);
+    const quint32 dataSize = rate * blockAlign * seconds;
+    QByteArray bytes("RIFF");
+    PutLE(bytes, dataSize + 36, 4);
+    bytes.append("WAVEfmt ");
+    PutLE(bytes, 16, 4);
+    PutLE(bytes, 1, 2);
+    PutLE(bytes, channels, 2);
+    PutLE(bytes, rate, 4);
+    PutLE(bytes, rate * blockAlign, 4);
+    PutLE(bytes, blockAlign, 2);
+    PutLE(bytes, bits, 2);
+    bytes.append("data");
+    PutLE(bytes, dataSize, 4);
+    bytes.append(QByteArray(static_cast<qsizetype>(dataSize), bits == 8 ? '\x80' : '\0'));
+    return bytes;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void Type(QWidget* widget, const QString& text) {
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(widget, text);
+    }
+    static void ClickRadio(QWidget* radio) {
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(7, radio->height() / 2));
+    }
+    void PickRate(int index) {
+        form->HzCB->setFocus();
+        while (form->HzCB->currentIndex() != index) {
+            QTest::keyClick(form->HzCB, index > form->HzCB->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        }
+    }
+    void Press() {
+        QTest::mouseClick(form->MakeButton, Qt::LeftButton);
+        EXPECT_TRUE(answerer.ReturnToWindow());
+    }
+
+    // Idle again, as after every end of a creation.
+    void ExpectIdle() {
+        EXPECT_EQ(form->logic.Idle, 1);
+        EXPECT_EQ(form->MakeButton->text(), QStringLiteral("作　成"));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
+    ModalAnswerer answerer{*form};
+};
+
+TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
+    const struct {
+        const char* name;
+        const char* seconds;
+        int rateIndex;
+        bool sixteenBits;
+        bool stereo;
+        quint32 rate;
+    } cases[] = {
+        {"8-bit mono 8000 Hz", "60", 0, false, false, 8000},
+        {"16-bit stereo 44100 Hz", "2", 7, true, true, 44100},
+        {"8-bit stereo 11025 Hz", "3", 1, false, true, 11025},
+    };
+    for (const auto& made : cases) {
+        SCOPED_TRACE(made.name);
+        Type(form->SecEdit, QString::fromLatin1(made.seconds));
+        ClickRadio(made.sixteenBits ? form->Bit_16RB : form->Bit_8RB);
+        ClickRadio(made.stereo ? form->Type_stereoRB : form->Type_monoRB);
+        PickRate(made.rateIndex);
+        // Typed without the extension: the dialog adds it.
+        const QString base = folder.filePath(QString::fromLatin1(made.name).remove(' '));
+        answerer.saveAs = base;
+        answerer.seen.clear();
+        Press();
+        ASSERT_EQ(answerer.seen.size(), 2u) << testing::PrintToString(answerer.Texts());
+        EXPECT_TRUE(answerer.seen[0].saveDialog);
+        EXPECT_EQ(answerer.seen[1].text, kFinished);
+        EXPECT_EQ(answerer.seen[1].icon, QMessageBox::NoIcon);
+        // The message shows before the window returns to idle.
+        EXPECT_EQ(answerer.seen[1].makeCaption, QStringLiteral("中　止"));
+        EXPECT_TRUE(answerer.seen[1].busyCursor);
+        ExpectIdle();
+
+        const quint16 bits = made.sixteenBits ? 16 : 8;
+        const quint16 channels = made.stereo ? 2 : 1;
+        const quint32 seconds = QString::fromLatin1(made.seconds).toUInt();
+        const QString path = base + ".wav";
+        const QByteArray expected = ExpectedFile(seconds, made.rate, bits, channels);
+        EXPECT_EQ(ReadAll(path), expected);
+        EXPECT_EQ(form->SizeLabel->text(), QStringLiteral("%1 Byte").arg(expected.size()));
+
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.samplerate, static_cast<int>(made.rate));
+        EXPECT_EQ(info.channels, channels);
+        EXPECT_EQ(info.frames, static_cast<sf_count_t>(made.rate) * seconds);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | (bits == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16));
+        std::vector<short> samples(static_cast<std::size_t>(info.frames * info.channels));
+        EXPECT_EQ(sf_read_short(sound, samples.data(), static_cast<sf_count_t>(samples.size())),
+                  static_cast<sf_count_t>(samples.size()));
+        EXPECT_EQ(std::count(samples.begin(), samples.end(), short{0}),
+                  static_cast<std::ptrdiff_t>(samples.size()));
+        sf_close(sound);
+    }
+    // The dialog offered the name it accepted the time before.
+    answerer.saveAs.clear();
+    answerer.seen.clear();
+    Press();
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].text, QStringLiteral("8-bitstereo11025Hz.wav"));
+    EXPECT_EQ(form->SaveDialog->directory(), QDir(folder.path()));
+}
+
+TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
+    const QString path = folder.filePath(QStringLiteral("old.wav"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    Type(form->SecEdit, QStringLiteral("1"));
+    answerer.saveAs = path;
+
+    answerer.answer = QMessageBox::No;
+    Press();
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    const SeenModal& question = answerer.seen[1];
+    EXPECT_EQ(question.text, kOverwrite);
+    EXPECT_EQ(question.title, QStringLiteral("確認"));
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(ReadAll(path), QByteArray("old content"));
+    ExpectIdle();
+
+    answerer.answer = QMessageBox::Yes;
+    answerer.seen.clear();
+    Press();
+    EXPECT_EQ(answerer.Texts(), (std::vector<QString>{kOverwrite, kFinished}));
+    EXPECT_EQ(ReadAll(path), ExpectedFile(1, 8000, 8, 1));
+    ExpectIdle();
+}
+
+TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
+    const QString path = folder.filePath(QStringLiteral("stopped.wav"));
+    Type(form->SecEdit, QStringLiteral("1000"));
+    answerer.saveAs = path;
+    // A user's press while the creation runs: it reaches the button inside
+    // the creation's event pump.
+    int passesSeen = 0;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == nullptr && form->logic.Idle == 0 && ++passesSeen == 3) {
+            QTest::mouseClick(form->MakeButton, Qt::LeftButton);
+        }
+    });
+    presser.start(0);
+    Press();
+    presser.stop();
+    ASSERT_EQ(passesSeen >= 3, true);
+    ASSERT_EQ(answerer.Texts(), std::vector<QString>{kStopped});
+    // The caption is back before the message; the cursor only after it.
+    EXPECT_EQ(answerer.seen.back().makeCaption, QStringLiteral("作　成"));
+    EXPECT_TRUE(answerer.seen.back().busyCursor);
+    EXPECT_FALSE(QFile::exists(path));
+    ExpectIdle();
+
+    // The next press starts anew.
+    Type(form->SecEdit, QStringLiteral("1"));
+    answerer.seen.clear();
+    Press();
+    EXPECT_EQ(answerer.Texts(), std::vector<QString>{kFinished});
+    EXPECT_EQ(ReadAll(path), ExpectedFile(1, 8000, 8, 1));
+}
+
+TEST_F(EndToEnd, FailedSaveShowsTheErrorBoxAndLeavesTheWindowIdle) {
+    // Places where not even root can create a file: a folder that does not
+    // exist, and a "folder" that is a file.
+    const QString plainFile = folder.filePath(QStringLiteral("plain"));
+    {
+        QFile plain(plainFile);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path : {folder.filePath(QStringLiteral("missing/out.wav")),
+                                plainFile + QStringLiteral("/out.wav")}) {
+        SCOPED_TRACE(path.toStdString());
+        Type(form->SecEdit, QStringLiteral("1"));
+        answerer.saveAs = path;
+        answerer.seen.clear();
+        Press();
+        ASSERT_EQ(answerer.seen.size(), 2u);
+        const SeenModal& error = answerer.seen[1];
+        EXPECT_EQ(error.icon, QMessageBox::Critical);
+        EXPECT_EQ(error.buttons, QMessageBox::Ok);
+        EXPECT_EQ(error.title, QCoreApplication::applicationName());
+        EXPECT_TRUE(error.text.contains(path)) << error.text.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        ExpectIdle();
+    }
+    // No file made, no temporary file left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("plain")});
+}
+
+}  // namespace
