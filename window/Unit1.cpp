@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QSaveFile>
 #include <exception>
 
@@ -21,6 +22,11 @@ QFont FormFont(int pixelSize) {
     return font;
 }
 
+// Labels fit their width to their text.
+void FitToText(QLabel* label) {
+    label->resize(label->sizeHint().width(), label->height());
+}
+
 // A system menu, a minimise and a close box; no maximise box.
 constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
                                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -32,10 +38,11 @@ TTesmForm::TTesmForm(QWidget* parent) : QWidget(parent, kFormFlags) {
     setupUi(this);
     // Pixel sizes and a list of families are beyond what the description holds.
     setFont(FormFont(12));
-    for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(SizeLabel),
-                             static_cast<QWidget*>(IDLabel), static_cast<QWidget*>(MakeButton)}) {
-        control->setFont(FormFont(16));
+    for (QLabel* label : {Label1, SizeLabel, IDLabel}) {
+        label->setFont(FormFont(16));
+        FitToText(label);
     }
+    MakeButton->setFont(FormFont(16));
     // "*" rather than "*.*", which would hide files without an extension.
     SaveDialog->setNameFilters({QStringLiteral("WAVE Files(*.wav)"), QStringLiteral("All Files(*)")});
     // The first focus arrives with the window's activation, which selects nothing.
@@ -87,8 +94,7 @@ void TTesmForm::SetSecEditText(const std::string& text) {
 
 void TTesmForm::SetSizeLabelText(const std::string& text) {
     SizeLabel->setText(QString::fromStdString(text));
-    // Labels fit their width to their text.
-    SizeLabel->resize(SizeLabel->sizeHint().width(), SizeLabel->height());
+    FitToText(SizeLabel);
 }
 
 bool TTesmForm::Bit8Checked() {

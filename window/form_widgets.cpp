@@ -65,6 +65,9 @@ FormComboBox::FormComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    // Qt would take Return, or leaving the field, as a pick of the item
+    // that the typed text names.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(lineEdit(), &QLineEdit::textEdited, this, &FormComboBox::changed);
     connect(this, &QComboBox::activated, this, &FormComboBox::changed);
 }

@@ -53,8 +53,9 @@ private:
     bool checkedWhenPressed_ = false;
 };
 
-// An editable combo box that inserts nothing, completes nothing, and
-// reports every change of its text by typing and every pick of an item.
+// An editable combo box that inserts nothing, completes nothing, picks
+// nothing by itself when typing ends, and reports every change of its text by typing and
+// every pick of an item.
 class FormComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -158,6 +158,17 @@ TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
     EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("8,000 kH48"));
     EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 8000u);
     EXPECT_EQ(form->HzCB->count(), 9);
+    // Return, or leaving the list, after typing an item's text picks nothing.
+    form->HzCB->lineEdit()->selectAll();
+    QTest::keyClicks(form->HzCB, QStringLiteral("48,000 kHz"));
+    EXPECT_EQ(Shown([&] {
+                  QTest::keyClick(form->HzCB, Qt::Key_Return);
+                  QTest::keyClick(form->HzCB, Qt::Key_Tab);
+              }),
+              Texts{});
+    EXPECT_EQ(form->HzCB->currentIndex(), 0);
+    EXPECT_EQ(form->HzCB->count(), 9);
+    form->HzCB->setFocus();
 
     MakeLengthInvalid();
     EXPECT_EQ(Shown([&] { QTest::keyClick(form->HzCB, Qt::Key_Down); }), Texts{kInvalid});

@@ -26,14 +26,14 @@ struct Component {
     int checked;  // -1 for controls that have no checked state
 };
 
-// The size label's width follows its text; the other geometries are as designed.
+// Labels' widths (0 here) follow their texts; the other geometries are as designed.
 const Component kComponents[] = {
-    {"Label1", "QLabel", "clientArea", {96, 8, 16, 16}, "秒", 16, -1},
+    {"Label1", "QLabel", "clientArea", {96, 8, 0, 16}, "秒", 16, -1},
     {"SizeLabel", "QLabel", "clientArea", {120, 8, 0, 16}, "480044 Byte", 16, -1},
     {"SecEdit", "FormLineEdit", "clientArea", {8, 8, 81, 20}, "60", 12, -1},
     {"MakeButton", "QPushButton", "clientArea", {88, 152, 89, 25}, "作　成", 16, -1},
     {"GroupBox", "QGroupBox", "clientArea", {8, 40, 249, 97}, "形式", 12, -1},
-    {"IDLabel", "QLabel", "GroupBox", {16, 16, 33, 16}, "PCM", 16, -1},
+    {"IDLabel", "QLabel", "GroupBox", {16, 16, 0, 16}, "PCM", 16, -1},
     {"Bit_8RB", "FormRadioButton", "GroupBox", {16, 40, 113, 17}, "８ビット", 12, 1},
     {"Bit_16RB", "FormRadioButton", "GroupBox", {16, 64, 113, 17}, "１６ビット", 12, 0},
     {"Panel1", "QFrame", "GroupBox", {112, 32, 129, 57}, "", 12, -1},
