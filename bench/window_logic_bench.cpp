@@ -89,7 +89,7 @@ private:
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FILE\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s OUTPUT_FILE\n", argv[0]);
         return 2;
     }
     BenchView view(argv[1]);
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
 
     struct stat status {};
     if (view.lastMessage != "作成終了しました。" || ::stat(argv[1], &status) != 0) {
-        std::fprintf(stderr, "creation failed: %s\n", view.lastMessage.c_str());
+        (void)std::fprintf(stderr, "creation failed: %s\n", view.lastMessage.c_str());
         return 1;
     }
     std::printf("%.6f %lld\n", elapsed.count(), static_cast<long long>(status.st_size));

@@ -24,9 +24,9 @@ char streamBuffer[1 << 20];
 
 // Prints the error, closes the file when one is open, waits for a key.
 int Fail(const char* message, std::FILE* file = nullptr) {
-    std::fputs(message, stderr);
+    (void)std::fputs(message, stderr);  // no other channel to report a lost message on
     if (file != nullptr) {
-        std::fclose(file);
+        (void)std::fclose(file);  // the run has failed already; the close adds nothing
     }
     WaitForKey();
     return 1;
@@ -71,7 +71,8 @@ int MakeWaveFile(const ConsoleSettings& settings) {
     if (file == nullptr) {
         return Fail(kOpenError);
     }
-    std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
+    // Should the larger buffer be refused, the stream's own one serves.
+    (void)std::setvbuf(file, streamBuffer, _IOFBF, sizeof streamBuffer);
 
     const auto image = header.Image();
     if (std::fwrite(image.data(), image.size(), 1, file) == 0) {
@@ -88,7 +89,8 @@ int MakeWaveFile(const ConsoleSettings& settings) {
     if (!FlushAndClose(file)) {
         return Fail(kWriteError);
     }
-    std::fputs(kSuccess, stdout);
+    // The file is complete; the exit status says so even if the message is lost.
+    (void)std::fputs(kSuccess, stdout);
     return 0;
 }
 

@@ -11,13 +11,13 @@ std::unique_ptr<std::uint8_t[]> AllocateBytes(std::size_t size) {
 
 std::optional<SilenceBlock> SilenceBlock::Allocate(const WaveHeader& header,
                                                    const ByteAllocator& allocate) {
-    const std::size_t size = header.nAvgBytesPerSec;
-    std::unique_ptr<std::uint8_t[]> bytes = allocate(size);
+    const std::size_t byteCount = header.nAvgBytesPerSec;
+    std::unique_ptr<std::uint8_t[]> bytes = allocate(byteCount);
     if (!bytes) {
         return std::nullopt;
     }
-    std::memset(bytes.get(), header.SilenceByte(), size);
-    return SilenceBlock(std::move(bytes), size);
+    std::memset(bytes.get(), header.SilenceByte(), byteCount);
+    return SilenceBlock(std::move(bytes), byteCount);
 }
 
 }  // namespace tesm

@@ -7,9 +7,12 @@ jobs=$(nproc)
 
 "$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+"$root/scripts/package-test.sh" "$root/build"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+"$root/scripts/fuzz.sh" 20  # about a minute in all; run longer by hand (README)
+"$root/scripts/static-checks.sh" "$root/build"
 
 "$root/scripts/windows-test.sh"

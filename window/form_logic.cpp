@@ -89,6 +89,7 @@ void FormLogic::FormDblClick() {
     view_.ShowMessage(kVersion);
 }
 
+// cppcheck-suppress constParameter ; by reference, as the key-down event hands it over
 void FormLogic::SecEditKeyDown(std::uint16_t& key) {
     if (key == kEnterKey) {
         UpdateFileSize();

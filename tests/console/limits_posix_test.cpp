@@ -31,9 +31,10 @@ void ExpectFailure(const ProgramResult& run, const std::string& message) {
 ChildHooks FileSizeLimit(rlim_t bytes) {
     ChildHooks hooks;
     hooks.beforeExec = [bytes] {
-        signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(126);  // no limit in place: the run's status shows the test did not happen
+        }
     };
     return hooks;
 }

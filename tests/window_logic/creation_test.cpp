@@ -317,7 +317,7 @@ TEST_F(CreationTest, SavedFileIsSilentWaveForAnIndependentReader) {
         EXPECT_EQ(std::count(samples.begin(), samples.end(), short{0}),
                   static_cast<std::ptrdiff_t>(samples.size()));
         sf_close(file);
-        std::remove(path.c_str());
+        EXPECT_EQ(std::remove(path.c_str()), 0);
     }
 }
 

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     QFile made(g_path);
     Check(made.size() == 200 * 8000 + 44, "whole file saved");
     for (const QString& failure : g_failures) {
-        std::fprintf(stderr, "FAILED: %s\n", failure.toUtf8().constData());
+        (void)std::fprintf(stderr, "FAILED: %s\n", failure.toUtf8().constData());
     }
     return g_failures.empty() ? 0 : 1;
 }
