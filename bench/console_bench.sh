@@ -10,18 +10,7 @@ runs=${1:-5}
 ((runs >= 5)) || { echo "RUNS must be at least 5" >&2; exit 2; }
 
 # The tools the comparison needs besides the project's own packages.
-missing=()
-command -v sox >/dev/null || missing+=(sox)
-[ -x /usr/bin/time ] || missing+=(time)
-if ((${#missing[@]})); then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
-fi
+"$root/scripts/need-packages.sh" sox time
 
 if [ -z "${TESMCON:-}" ]; then
     "$root/scripts/setup.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \

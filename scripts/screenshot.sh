@@ -7,21 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 output=$(realpath -m "${1:-tesmwin.png}")
 
 # The screenshot's own tools, beside what the build needs.
-tools=(xvfb xauth imagemagick x11-utils)
-missing=()
-for package in "${tools[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
-done
-if ((${#missing[@]})); then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
-fi
+"$root/scripts/need-packages.sh" xvfb xauth imagemagick x11-utils
 "$root/scripts/setup.sh" "$root/build" >/dev/null
 
 # A small screen; without a window manager there is no frame, so the

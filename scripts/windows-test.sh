@@ -10,23 +10,16 @@ targets=("$@")
 ((${#targets[@]})) || targets=(i686 x86_64)
 
 # wine32 runs the 32-bit programs; it comes from the i386 architecture.
-packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine64 wine32:i386)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
-done
-if ((${#missing[@]})); then
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
     if [ "$(id -u)" -ne 0 ]; then
-        echo "Missing Debian packages. Install them with:" >&2
-        echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "wine32 comes from the i386 architecture. Enable it with:" >&2
+        echo "  sudo dpkg --add-architecture i386" >&2
         exit 1
     fi
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
+    dpkg --add-architecture i386
 fi
+"$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
+    wine wine64 wine32:i386
 
 # A wine prefix of our own, remade when wine changed since it was made (a
 # prefix made before wine32 was installed cannot run 32-bit programs).

@@ -1,0 +1,56 @@
+# Shared by the two creation benchmarks (sourced, not run): rounds of one
+# 3600-second, 48000 Hz, 16-bit stereo creation against dd writing the same
+# number of bytes on tmpfs, and the report of medians, ratio and peak RSS.
+
+file_bytes=691200044  # 3600 s x 192000 bytes per second + the 44-byte header
+tmpfs=/dev/shm
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# run_rounds ROUNDS BENCH OUT: the benchmark program writes OUT and prints
+# "seconds bytes"; fills creation_times, dd_times and rss_kib. Calls
+# `each_round` after every round when the caller defines it.
+run_rounds() {
+    local rounds=$1 bench=$2 out=$3 dd_out=$3.dd
+    # Expanded now: the locals are gone by the time the shell exits.
+    # shellcheck disable=SC2064
+    trap "rm -f '$out' '$out.part' '$dd_out'" EXIT
+    creation_times=() dd_times=() rss_kib=()
+    local round seconds bytes rss start end
+    for ((round = 1; round <= rounds; round++)); do
+        rm -f "$out"
+        # %M: the process's peak resident set size in KiB.
+        read -r seconds bytes rss < <(/usr/bin/time -f '%M' "$bench" "$out" 2>&1 | grep -E '^[0-9. ]+$' | paste -sd' ')
+        [ "$bytes" -eq "$file_bytes" ] || { echo "wrong file size: $bytes" >&2; exit 1; }
+        creation_times+=("$seconds") rss_kib+=("$rss")
+        rm -f "$out"
+
+        start=$(date +%s.%N)
+        dd if=/dev/zero of="$dd_out" bs=1M count="$file_bytes" iflag=count_bytes status=none
+        end=$(date +%s.%N)
+        dd_times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
+        rm -f "$dd_out"
+        if declare -F each_round >/dev/null; then each_round; fi
+    done
+}
+
+# report ROUNDS LABEL: the medians against the targets (<= 2.5 x dd, peak
+# RSS <= 1.1 x the file + 64 MiB).
+report() {
+    local creation dd_median peak_rss
+    creation=$(printf '%s\n' "${creation_times[@]}" | median)
+    dd_median=$(printf '%s\n' "${dd_times[@]}" | median)
+    peak_rss=$(printf '%s\n' "${rss_kib[@]}" | sort -g | tail -1)
+    awk -v c="$creation" -v d="$dd_median" -v r="$peak_rss" -v f="$file_bytes" -v n="$1" -v label="$2" '
+    BEGIN {
+        ratio = c / d
+        rss = r * 1024
+        limit = 1.1 * f + 64 * 1048576
+        printf "rounds:            %d (medians below)\n", n
+        printf "%-18s %.3f s\n", label ":", c
+        printf "dd bs=1M:          %.3f s\n", d
+        printf "ratio:             %.3f x dd (target <= 2.5)%s\n", ratio, ratio <= 2.5 ? "" : "  MISSED"
+        printf "peak RSS:          %.1f MiB of a %.1f MiB file (limit %.1f MiB)%s\n",
+               rss / 1048576, f / 1048576, limit / 1048576, rss <= limit ? "" : "  MISSED"
+    }'
+}
