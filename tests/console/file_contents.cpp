@@ -26,4 +26,15 @@ bool AllBytesFrom(const std::string& bytes, std::size_t from, unsigned char byte
                                                });
 }
 
+std::string DefaultHeaderBytes() {
+    return Bytes({
+        'R', 'I', 'F', 'F', 0x24, 0x53, 0x07, 0x00,  // riffSize 480036
+        'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+        0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,  // fmtSize 16, PCM, mono
+        0x40, 0x1F, 0x00, 0x00, 0x40, 0x1F, 0x00, 0x00,  // 8000 Hz, 8000 bytes/s
+        0x01, 0x00, 0x08, 0x00, 'd', 'a', 't', 'a',      // block 1, 8 bits
+        0x00, 0x53, 0x07, 0x00,                          // dataSize 480000
+    });
+}
+
 }  // namespace tesm::test
