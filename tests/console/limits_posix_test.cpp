@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "file_contents.h"
+#include "program_expectations.h"
 #include "program_run_posix.h"
 #include "scratch_folder.h"
 
@@ -19,13 +20,6 @@ namespace tesm::test {
 namespace {
 
 constexpr int kCannotDropPrivilege = 125;
-
-void ExpectFailure(const ProgramResult& run, const std::string& message) {
-    ASSERT_TRUE(run.exited) << "did not end by itself";
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, message);
-}
 
 // Writes past `bytes` fail with EFBIG instead of killing the process.
 ChildHooks FileSizeLimit(rlim_t bytes) {

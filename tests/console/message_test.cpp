@@ -5,18 +5,12 @@
 #include <fstream>
 
 #include "file_contents.h"
+#include "program_expectations.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
 namespace tesm::test {
 namespace {
-
-void ExpectFailure(const ProgramResult& run, const std::string& message) {
-    ASSERT_TRUE(run.exited) << "did not end by itself";
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, message);
-}
 
 TEST(MessageTest, FileThatCannotBeOpenedGivesOpenError) {
     struct Case {

@@ -8,21 +8,17 @@
 #include <vector>
 
 #include "file_contents.h"
+#include "program_expectations.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
 namespace tesm::test {
 namespace {
 
-constexpr char kSuccess[] = "succes!";
-
 TEST(WaveFileTest, WithoutArgumentsWritesTheDefaultFile) {
     const ScratchFolder folder;
     const ProgramResult run = RunTesmcon({}, folder.path());
-    ASSERT_TRUE(run.exited);
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, kSuccess);
-    EXPECT_EQ(run.err, "");
+    ExpectSuccess(run);
 
     const std::string file = ReadBytes(folder / "TESMWAV.WAV");
     ASSERT_EQ(file.size(), 480044u);

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "file_contents.h"
+#include "program_expectations.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kSuccess[] = "succes!";
 constexpr char kOpenError[] = "open error!\a";
 
 void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
@@ -66,20 +66,6 @@ std::vector<fs::path> Entries(const fs::path& folder) {
         names.push_back(entry.path().filename());
     }
     return names;
-}
-
-void ExpectSuccess(const ProgramResult& run) {
-    ASSERT_TRUE(run.exited) << "did not end by itself";
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, kSuccess);
-    EXPECT_EQ(run.err, "");
-}
-
-void ExpectFailure(const ProgramResult& run, const std::string& message) {
-    ASSERT_TRUE(run.exited) << "did not end by itself";
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, message);
 }
 
 TEST(WindowsFileTest, WithoutArgumentsWritesTheDefaultFile) {
