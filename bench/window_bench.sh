@@ -11,8 +11,8 @@ rounds=${1:-5}
 source "$root/bench/creation_rounds.sh"
 
 "$root/scripts/need-packages.sh" time
-"$root/scripts/setup.sh" "$root/build-bench" -DBUILD_TESTING=OFF >/dev/null
-bench="$root/build-bench/window/window_bench"
+"$root/scripts/setup.sh" "$root/build-bench" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON -DTESM_BENCH=ON >/dev/null
+bench="$root/build-bench/bench/window_bench"
 export QT_QPA_PLATFORM=offscreen
 
 startup_times=()

@@ -10,6 +10,6 @@ rounds=${1:-5}
 source "$root/bench/creation_rounds.sh"
 
 "$root/scripts/need-packages.sh" time
-"$root/scripts/setup.sh" "$root/build-bench" -DBUILD_TESTING=OFF >/dev/null
-run_rounds "$rounds" "$root/build-bench/window/window_logic_bench" "$tmpfs/tesm-window-bench.wav"
+"$root/scripts/setup.sh" "$root/build-bench" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON -DTESM_BENCH=ON >/dev/null
+run_rounds "$rounds" "$root/build-bench/bench/window_logic_bench" "$tmpfs/tesm-window-bench.wav"
 report "$rounds" "creation"

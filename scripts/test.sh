@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON
+# The benchmark programs too, so that they build cleanly and are checked.
+"$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON -DTESM_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 "$root/scripts/package-test.sh" "$root/build"
 
