@@ -61,6 +61,7 @@ public:
     }
     void SetBusyCursor(bool) override {}
     void ProcessMessages() override {}
+    bool QuitRequested() override { return false; }
     std::optional<std::string> SaveToFile(const std::string& name,
                                           std::span<const std::uint8_t> bytes) override {
         const std::string temporary = name + ".part";

@@ -1,0 +1,361 @@
+// The creation job: its ends, its re-entry through the event pump, and the
+// bytes it saves.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_form_view.h"
+#include "form_logic.h"
+#include "silence_block.h"
+
+namespace tesm {
+namespace {
+
+using Log = std::vector<std::string>;
+
+Log operator+(Log first, const Log& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+Log Pumps(int count) {
+    return Log(static_cast<std::size_t>(count), "pump");
+}
+
+const Log kStart = {"dialog out.wav", "cursor busy", "caption 中　止"};
+const Log kFinished = {"save out.wav", "message 0 作成終了しました。", "caption 作　成",
+                       "cursor normal"};
+const Log kStopped = {"caption 作　成", "message 1 作成は中止されました。", "cursor normal"};
+const std::string kInvalid = "message 1 不正な値です｡";
+const std::string kOverwrite = "ask 確認 このファイルはすでに存在します。\n上書きしますか？";
+
+// The file a creation of `seconds` makes from `header`: its image, then one
+// second of silence for every second.
+std::vector<std::uint8_t> FileOf(const WaveHeader& header, std::uint32_t seconds) {
+    const auto image = header.Image();
+    std::vector<std::uint8_t> file(image.begin(), image.end());
+    const auto block = SilenceBlock::Allocate(header);
+    for (std::uint32_t second = 0; second < seconds; ++second) {
+        file.insert(file.end(), block->data(), block->data() + block->size());
+    }
+    return file;
+}
+
+class CreationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        view.logic = &logic;
+        logic.FormCreate();
+        view.log.clear();
+    }
+
+    void PressAtPump(int pump) {
+        view.atPump.emplace(pump, [this] { logic.MakeButtonClick(); });
+    }
+
+    void ExpectIdle() {
+        EXPECT_EQ(logic.Idle, 1);
+        EXPECT_EQ(view.caption, "作　成");
+        EXPECT_FALSE(view.busy);
+    }
+
+    // After any end, a press starts and finishes a new creation.
+    void ExpectNextPressCreates() {
+        view = FakeFormView{};
+        view.logic = &logic;
+        view.secEdit = "1";
+        failAllocation = 0;
+        logic.MakeButtonClick();
+        EXPECT_EQ(view.log, kStart + Pumps(1) + kFinished);
+        ExpectIdle();
+    }
+
+    struct Allocation {
+        std::size_t size;
+        int pumpsBefore;
+    };
+    std::vector<Allocation> allocations;
+    int failAllocation = 0;  // the allocation that fails, counting from 1; 0 for none
+    FakeFormView view;
+    FormLogic logic{view, [this](std::size_t size) {
+                        allocations.push_back({size, view.pumps});
+                        if (static_cast<int>(allocations.size()) == failAllocation) {
+                            return std::unique_ptr<std::uint8_t[]>();
+                        }
+                        return AllocateBytes(size);
+                    }};
+};
+
+struct EndCase {
+    const char* name;
+    const char* seconds;
+    bool dialogAccepts;
+    bool fileExists;
+    bool answerYes;
+    int stopAtPump;  // 0 for none
+    int failAllocation;
+    std::optional<std::string> saveFailure;
+    Log expected;
+    std::uint32_t savedSeconds;  // 0 when no file is written
+};
+
+const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd'};
+
+TEST_F(CreationTest, EndsAsItsSituationSays) {
+    const EndCase cases[] = {
+        {"finished", "3", true, false, true, 0, 0, {}, kStart + Pumps(3) + kFinished, 3},
+        {"stopped in the first pass", "3", true, false, true, 1, 0, {},
+         kStart + Pumps(1) + kStopped, 0},
+        {"stopped in the last pass", "3", true, false, true, 3, 0, {},
+         kStart + Pumps(3) + kStopped, 0},
+        {"empty field", "", true, false, true, 0, 0, {}, {}, 0},
+        {"zero field", "0", true, false, true, 0, 0, {}, {}, 0},
+        {"dialog cancelled", "3", false, false, true, 0, 0, {}, {"dialog out.wav"}, 0},
+        {"overwrite refused", "3", true, true, false, 0, 0, {}, {"dialog out.wav", kOverwrite}, 0},
+        {"overwrite agreed", "3", true, true, true, 0, 0, {},
+         Log{"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"} + Pumps(3) + kFinished,
+         3},
+        {"overwrite agreed, then stopped", "3", true, true, true, 2, 0, {},
+         Log{"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"} + Pumps(2) + kStopped,
+         0},
+        {"stream cannot be had", "3", true, false, true, 0, 1, {},
+         kStart + Log{"message 0 メモリが足りません。", "caption 作　成", "cursor normal"}, 0},
+        {"block cannot be had", "3", true, false, true, 0, 2, {},
+         kStart + Log{"caption 作　成", "message 0 メモリが足りません。", "cursor normal"}, 0},
+        {"save fails", "3", true, false, true, 0, 0, "No space left on device",
+         kStart + Pumps(3) +
+             Log{"save out.wav", "error Cannot save the file \"out.wav\".\nNo space left on device",
+                 "caption 作　成", "cursor normal"},
+         0},
+        {"save over an existing file fails", "3", true, true, true, 0, 0, "Permission denied",
+         Log{"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"} + Pumps(3) +
+             Log{"save out.wav", "error Cannot save the file \"out.wav\".\nPermission denied",
+                 "caption 作　成", "cursor normal"},
+         0},
+        {"not a number", "abc", true, false, true, 0, 0, {},
+         Log{kInvalid} + kStart + Pumps(60) + kFinished, 60},
+        {"negative", "-1", true, false, true, 0, 0, {},
+         Log{kInvalid} + kStart + Pumps(60) + kFinished, 60},
+        {"file beyond 4 GiB", "536871", true, false, true, 0, 0, {},
+         Log{kInvalid} + kStart + Pumps(60) + kFinished, 60},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view = FakeFormView{};
+        view.logic = &logic;
+        view.secEdit = c.seconds;
+        view.dialogAccepts = c.dialogAccepts;
+        view.answerYes = c.answerYes;
+        view.saveFailure = c.saveFailure;
+        if (c.fileExists) {
+            view.files["out.wav"] = kOldContent;
+        }
+        if (c.stopAtPump > 0) {
+            PressAtPump(c.stopAtPump);
+        }
+        failAllocation = c.failAllocation;
+        allocations.clear();
+
+        logic.MakeButtonClick();
+
+        EXPECT_EQ(view.log, c.expected);
+        ExpectIdle();
+        if (c.savedSeconds > 0) {
+            EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, c.savedSeconds));
+        } else if (c.fileExists) {
+            EXPECT_EQ(view.files.at("out.wav"), kOldContent);
+        } else {
+            EXPECT_FALSE(view.files.contains("out.wav"));
+        }
+        ExpectNextPressCreates();
+    }
+}
+
+// Closing the window during a creation: the creation runs to its end, but
+// its end message is not shown, since the program ends right after it.
+TEST_F(CreationTest, AfterACloseRequestNoEndMessageIsShown) {
+    struct QuitCase {
+        const char* name;
+        bool stop;
+        int failAllocation;
+        Log expected;
+        bool saved;
+    };
+    const QuitCase cases[] = {
+        {"finished", false, 0, kStart + Pumps(2) + Log{"save out.wav", "caption 作　成", "cursor normal"},
+         true},
+        {"stopped", true, 0, kStart + Pumps(1) + Log{"caption 作　成", "cursor normal"}, false},
+        {"no memory for the block", false, 2, kStart + Log{"caption 作　成", "cursor normal"}, false},
+    };
+    for (const QuitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view = FakeFormView{};
+        view.logic = &logic;
+        view.secEdit = "2";
+        failAllocation = c.failAllocation;
+        allocations.clear();
+        // The close request arrives before the creation starts its passes
+        // (the allocation case never pumps).
+        view.quitRequested = true;
+        if (c.stop) {
+            PressAtPump(1);
+        }
+        logic.MakeButtonClick();
+        EXPECT_EQ(view.log, c.expected);
+        ExpectIdle();
+        EXPECT_EQ(view.files.contains("out.wav"), c.saved);
+    }
+}
+
+TEST_F(CreationTest, ReservesTheWholeFileBeforeTheFirstPass) {
+    view.secEdit = "3";
+    logic.MakeButtonClick();
+    ASSERT_EQ(allocations.size(), 2u);
+    EXPECT_EQ(allocations[0].size, 3 * 8000u + 44);  // the stream: the whole file
+    EXPECT_EQ(allocations[1].size, 8000u);           // the block: one second
+    EXPECT_EQ(allocations[0].pumpsBefore, 0);
+    EXPECT_EQ(allocations[1].pumpsBefore, 0);
+}
+
+TEST_F(CreationTest, SecondPressInTheSamePumpRunsAnInnerCreationFirst) {
+    view.secEdit = "2";
+    PressAtPump(1);
+    PressAtPump(1);
+    logic.MakeButtonClick();
+    const Log inner = kStart + Pumps(2) + kFinished;
+    EXPECT_EQ(view.log, kStart + Pumps(1) + inner + kStopped);
+    EXPECT_EQ(view.saves, 1);
+    EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, 2));
+    ExpectIdle();
+}
+
+TEST_F(CreationTest, ModalBoxesInThePumpHoldTheCreation) {
+    view.secEdit = "3";
+    view.atPump.emplace(1, [this] {
+        view.secEdit = "abc";  // typed, then the focus leaves the field
+        logic.SecEditExit();
+    });
+    view.atPump.emplace(2, [this] { logic.FormDblClick(); });
+    std::vector<int> pumpsWhileOpen;
+    view.whileMessageOpen = [&](const std::string& text) {
+        pumpsWhileOpen.push_back(view.pumps);
+        if (text != "作成終了しました。") {
+            EXPECT_EQ(view.saves, 0);
+        }
+        EXPECT_EQ(view.caption, "中　止");
+    };
+    logic.MakeButtonClick();
+    const Log expected = kStart + Pumps(1) +
+                         Log{"message 0 不正な値です｡", "pump", "message 0 version 0.10 byQ5V",
+                             "pump"} +
+                         kFinished;
+    EXPECT_EQ(view.log, expected);
+    EXPECT_EQ(pumpsWhileOpen, (std::vector<int>{1, 2, 3}));
+    // The field's fallback shows in the label; the running creation kept its 3 seconds.
+    EXPECT_EQ(view.secEdit, "60");
+    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+    EXPECT_EQ(view.files.at("out.wav").size(), 3 * 8000u + 44);
+}
+
+TEST_F(CreationTest, ChangesDuringACreationReachOnlyTheLabelAndTheNextOne) {
+    view.secEdit = "3";
+    WaveHeader started;  // the format the window starts with, for 3 seconds
+    started.DeriveSizes(3);
+    view.atPump.emplace(1, [this] {
+        view.bit8 = false;
+        logic.Bit_8RBClick();
+        view.mono = false;
+        logic.Type_monoRBClick();
+        view.hzIndex = 8;
+        logic.HzCBChange();
+        view.secEdit = "10";
+        std::uint16_t enter = 13;
+        logic.SecEditKeyDown(enter);
+    });
+    logic.MakeButtonClick();
+    EXPECT_EQ(view.log, kStart + Pumps(3) + kFinished);
+    EXPECT_EQ(view.sizeLabel, "1920044 Byte");
+    EXPECT_EQ(view.files.at("out.wav"), FileOf(started, 3));
+
+    view.log.clear();
+    view.files.clear();
+    logic.MakeButtonClick();
+    EXPECT_EQ(view.log, kStart + Pumps(10) + kFinished);
+    EXPECT_EQ(+logic.header.wBitsPerSample, 16);
+    EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, 10));
+    EXPECT_EQ(view.files.at("out.wav").size(), 1920044u);
+}
+
+TEST_F(CreationTest, SavesUnderTheNameTheDialogAcceptedAndOffersItAgain) {
+    view.secEdit = "1";
+    view.typedName = "first.wav";
+    logic.MakeButtonClick();
+    EXPECT_TRUE(view.files.contains("first.wav"));
+    view.typedName.clear();
+    view.log.clear();
+    logic.MakeButtonClick();
+    const Log expected = {"dialog first.wav", kOverwrite,     "cursor busy",
+                          "caption 中　止",   "pump",         "save first.wav",
+                          "message 0 作成終了しました。", "caption 作　成", "cursor normal"};
+    EXPECT_EQ(view.log, expected);
+}
+
+// Saved files read back by libsndfile: format, length and silent samples.
+TEST_F(CreationTest, SavedFileIsSilentWaveForAnIndependentReader) {
+    struct Case {
+        bool bit8;
+        bool mono;
+        int hzIndex;
+        int format;
+        int channels;
+        int rate;
+        std::size_t fileBytes;
+    };
+    const Case cases[] = {
+        {true, true, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000, 480044},
+        {false, false, 7, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 10584044},
+    };
+    for (const Case& c : cases) {
+        view.files.clear();
+        view.bit8 = c.bit8;
+        logic.Bit_8RBClick();
+        view.mono = c.mono;
+        logic.Type_monoRBClick();
+        view.hzIndex = c.hzIndex;
+        logic.HzCBChange();
+        logic.MakeButtonClick();
+        const std::vector<std::uint8_t>& bytes = view.files.at("out.wav");
+        ASSERT_EQ(bytes.size(), c.fileBytes);
+        EXPECT_EQ(bytes, FileOf(logic.header, 60));
+
+        const std::string path = testing::TempDir() + "window_logic_saved.wav";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.format, c.format);
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.samplerate, c.rate);
+        EXPECT_EQ(info.frames, 60 * c.rate);
+        // Room for one frame more than announced: the data must end there.
+        std::vector<short> samples(static_cast<std::size_t>((info.frames + 1) * info.channels));
+        EXPECT_EQ(sf_readf_short(file, samples.data(), info.frames + 1), info.frames);
+        samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+        EXPECT_EQ(std::count(samples.begin(), samples.end(), short{0}),
+                  static_cast<std::ptrdiff_t>(samples.size()));
+        sf_close(file);
+        EXPECT_EQ(std::remove(path.c_str()), 0);
+    }
+}
+
+}  // namespace
+}  // namespace tesm

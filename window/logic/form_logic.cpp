@@ -1,0 +1,239 @@
+#include "form_logic.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "length_syntax.h"
+#include "memory_stream.h"
+
+namespace tesm {
+namespace {
+
+constexpr char kMakeCaption[] = "作　成";  // U+3000 between the two characters
+constexpr char kStopCaption[] = "中　止";
+constexpr char kInvalidLength[] = "不正な値です｡";  // ends in the halfwidth U+FF61
+constexpr char kOverwriteQuestion[] = "このファイルはすでに存在します。\n上書きしますか？";
+constexpr char kConfirmCaption[] = "確認";
+constexpr char kFinished[] = "作成終了しました。";
+constexpr char kNoMemory[] = "メモリが足りません。";
+constexpr char kStopped[] = "作成は中止されました。";
+constexpr char kVersion[] = "version 0.10 byQ5V";
+
+constexpr std::uint16_t kEnterKey = 13;   // virtual-key code of Enter
+constexpr std::uint32_t kFallbackSeconds = 60;  // what an invalid length becomes
+
+// nSamplesPerSec for each index of the rate list.
+constexpr std::array<std::uint32_t, 9> kRates = {8000,  11025, 12000, 16000, 22050,
+                                                 24000, 32000, 44100, 48000};
+
+std::string SizeText(std::uint32_t fileBytes) {
+    return std::to_string(fileBytes) + " Byte";
+}
+
+}  // namespace
+
+std::uint16_t FormLogic::BytesPerSample() {
+    return view_.Bit8Checked() ? 1 : 2;
+}
+
+std::int32_t FormLogic::UpdateFileSize() {
+    bool empty = false;
+    std::optional<std::int32_t> seconds;
+    try {
+        const std::string text = view_.SecEditText();
+        empty = text.empty();
+        seconds = ParseLength(text);
+    } catch (...) {
+        // Whatever goes wrong while the field is read counts as an invalid
+        // length, and goes no further.
+        seconds.reset();
+    }
+    if (empty) {
+        view_.SetSizeLabelText(SizeText(kWaveHeaderBytes));
+        return 0;
+    }
+    // A negative length, or one whose file would not fit the 32-bit size
+    // fields, is refused like a text that is no number, so that the label,
+    // the header and the result describe the file a press would make.
+    if (!seconds || *seconds < 0 || !header.SizesFit(static_cast<std::uint32_t>(*seconds))) {
+        view_.ShowMessage(kInvalidLength);
+        view_.SetSecEditText(std::to_string(kFallbackSeconds));
+        seconds = kFallbackSeconds;
+    }
+    header.DeriveSizes(static_cast<std::uint32_t>(*seconds));
+    view_.SetSizeLabelText(SizeText(header.riffSize + 8));
+    return *seconds;
+}
+
+void FormLogic::FormCreate() {
+    Idle = 1;
+    std::memcpy(header.riffTag, "RIFF", 4);
+    header.riffSize = 480036;  // 60 seconds at 8000 bytes per second, plus 36
+    std::memcpy(header.waveTag, "WAVE", 4);
+    std::memcpy(header.fmtTag, "fmt ", 4);
+    header.fmtSize = 16;    // a PCM format chunk
+    header.wFormatTag = 1;  // uncompressed PCM
+    header.nChannels = view_.MonoChecked() ? 1 : 2;
+    header.nSamplesPerSec = kRates[0];  // whatever the rate list shows
+    header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
+    header.nAvgBytesPerSec = std::uint32_t{header.nBlockAlign} * header.nSamplesPerSec;
+    header.wBitsPerSample = 8;  // matches the 8-bit button the window starts with
+    std::memcpy(header.dataTag, "data", 4);
+    header.dataSize = header.nAvgBytesPerSec * kFallbackSeconds;
+    UpdateFileSize();
+}
+
+void FormLogic::FormDblClick() {
+    view_.ShowMessage(kVersion);
+}
+
+// cppcheck-suppress constParameter ; by reference, as the key-down event hands it over
+void FormLogic::SecEditKeyDown(std::uint16_t& key) {
+    if (key == kEnterKey) {
+        UpdateFileSize();
+    }
+}
+
+void FormLogic::SecEditExit() {
+    UpdateFileSize();
+}
+
+void FormLogic::HzCBChange() {
+    // -1 (nothing selected) wraps to a large unsigned index: no rate.
+    const auto index = static_cast<unsigned>(view_.HzIndex());
+    if (index < kRates.size()) {
+        header.nSamplesPerSec = kRates[index];
+    }
+    UpdateFileSize();
+}
+
+void FormLogic::Bit_8RBClick() {
+    const std::uint16_t bytesPerSample = BytesPerSample();
+    header.nBlockAlign = static_cast<std::uint16_t>(bytesPerSample * header.nChannels);
+    header.wBitsPerSample = static_cast<std::uint16_t>(8 * bytesPerSample);
+    UpdateFileSize();
+}
+
+void FormLogic::Type_monoRBClick() {
+    header.nChannels = view_.MonoChecked() ? 1 : 2;
+    header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
+    UpdateFileSize();
+}
+
+void FormLogic::MakeButtonClick() {
+    if (Idle == 0) {
+        // A creation is running: ask it to stop. It sees this after its pump.
+        Idle = 1;
+        return;
+    }
+    const auto seconds = static_cast<std::uint32_t>(UpdateFileSize());
+    if (seconds < 1) {
+        return;
+    }
+    if (!view_.RunSaveDialog()) {
+        return;
+    }
+    if (view_.FileExists(view_.SaveDialogFileName()) &&
+        !view_.AskYesNo(kOverwriteQuestion, kConfirmCaption)) {
+        return;
+    }
+    view_.SetBusyCursor(true);
+    Idle = 0;
+    view_.SetMakeButtonCaption(kStopCaption);
+    Create(seconds);
+}
+
+void FormLogic::Create(std::uint32_t seconds) {
+    // The creation's own copy of the header: a change made through the pump
+    // reaches the label and the next creation, never this one.
+    const WaveHeader image = header;
+    const std::size_t fileBytes = std::size_t{image.riffSize} + 8;
+
+    // Room for the whole file at once, so that it is never copied to grow.
+    std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, allocate_);
+    if (!stream || !stream->Write(image.Image())) {
+        EndOutOfMemory();
+        return;
+    }
+    std::optional<SilenceBlock> block = SilenceBlock::Allocate(image, allocate_);
+    if (!block) {
+        stream.reset();
+        EndWithoutBlock();
+        return;
+    }
+
+    for (std::uint32_t pass = 0; pass < seconds; ++pass) {
+        if (!stream->Write({block->data(), block->size()})) {
+            EndOutOfMemory();
+            return;
+        }
+        view_.ProcessMessages();
+        if (Idle != 0) {
+            stream.reset();
+            block.reset();
+            EndStopped();
+            return;
+        }
+    }
+
+    if (stream->Size() != fileBytes) {
+        EndOutOfMemory();
+        return;
+    }
+    EndFinished(stream->Bytes());
+}
+
+// The message comes while the button still reads "中　止".
+void FormLogic::EndFinished(std::span<const std::uint8_t> file) {
+    const std::string name = view_.SaveDialogFileName();
+    if (const std::optional<std::string> reason = view_.SaveToFile(name, file)) {
+        EndSaveFailed(name, *reason);
+        return;
+    }
+    TellEnd(kFinished);
+    ReturnToIdle();
+}
+
+// The message comes while the button still reads "中　止".
+void FormLogic::EndOutOfMemory() {
+    TellEnd(kNoMemory);
+    ReturnToIdle();
+}
+
+// The caption returns before the message, the cursor after it.
+void FormLogic::EndWithoutBlock() {
+    view_.SetMakeButtonCaption(kMakeCaption);
+    TellEnd(kNoMemory);
+    view_.SetBusyCursor(false);
+    Idle = 1;
+}
+
+// The caption returns before the message; the stop press already set Idle.
+void FormLogic::EndStopped() {
+    view_.SetMakeButtonCaption(kMakeCaption);
+    TellEnd(kStopped);
+    view_.SetBusyCursor(false);
+}
+
+// The reason is shown even when the program is about to end: the file the
+// user asked for is not there.
+void FormLogic::EndSaveFailed(const std::string& name, const std::string& reason) {
+    view_.ShowError("Cannot save the file \"" + name + "\".\n" + reason);
+    ReturnToIdle();
+}
+
+void FormLogic::TellEnd(const char* message) {
+    if (!view_.QuitRequested()) {
+        view_.ShowMessage(message);
+    }
+}
+
+void FormLogic::ReturnToIdle() {
+    view_.SetMakeButtonCaption(kMakeCaption);
+    view_.SetBusyCursor(false);
+    Idle = 1;
+}
+
+}  // namespace tesm

@@ -1,0 +1,57 @@
+// What the window's handlers need of the window: five pieces of control
+// state, the make button's caption and the toolkit's services. The Qt form
+// implements it; tests drive the handlers through a scripted fake.
+// All text crosses this interface as UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tesm {
+
+class FormView {
+public:
+    virtual ~FormView() = default;
+
+    // Control state.
+    virtual std::string SecEditText() = 0;
+    virtual void SetSecEditText(const std::string& text) = 0;
+    virtual void SetSizeLabelText(const std::string& text) = 0;
+    virtual bool Bit8Checked() = 0;
+    virtual bool MonoChecked() = 0;
+    // Selected item of the rate list, -1 when none is selected.
+    virtual int HzIndex() = 0;
+    virtual void SetMakeButtonCaption(const std::string& caption) = 0;
+
+    // Modal box with the text, no icon and one OK button, captioned with the
+    // application's title.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // Modal Yes/No question with the warning icon, Yes the default button;
+    // true when the answer is Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+    // Modal error box: error icon, application title, one OK button.
+    virtual void ShowError(const std::string& text) = 0;
+    // Runs the save dialog modally; true when the user accepted a name.
+    virtual bool RunSaveDialog() = 0;
+    // The name the save dialog accepted last.
+    virtual std::string SaveDialogFileName() = 0;
+    // True when a file (not a folder) of that name exists.
+    virtual bool FileExists(const std::string& name) = 0;
+    // Busy cursor over all of the program's windows, or back to normal.
+    virtual void SetBusyCursor(bool busy) = 0;
+    // Dispatches every waiting event, then returns.
+    virtual void ProcessMessages() = 0;
+    // True once the user has asked to close the window while a creation
+    // ran: the window stays until the creation returns, then the program
+    // ends, so the creation's end message is not shown.
+    virtual bool QuitRequested() = 0;
+    // Writes the bytes to the file in one piece: into a temporary file in
+    // the target's folder, renamed over the target only when complete.
+    // Returns nothing on success, else the system's reason.
+    virtual std::optional<std::string> SaveToFile(const std::string& name,
+                                                  std::span<const std::uint8_t> bytes) = 0;
+};
+
+}  // namespace tesm

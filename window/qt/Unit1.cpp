@@ -1,0 +1,203 @@
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSaveFile>
+#include <exception>
+
+#include "message_boxes.h"
+
+TTesmForm* TesmForm = nullptr;
+
+namespace {
+
+// The Windows face first, then the proportional IPA Gothic that stands in for it.
+QFont FormFont(int pixelSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// Labels fit their width to their text.
+void FitToText(QLabel* label) {
+    label->resize(label->sizeHint().width(), label->height());
+}
+
+// A system menu, a minimise and a close box; no maximise box.
+constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                       Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+TTesmForm::TTesmForm(QWidget* parent) : QWidget(parent, kFormFlags) {
+    setupUi(this);
+    // Pixel sizes and a list of families are beyond what the description holds.
+    setFont(FormFont(12));
+    for (QLabel* label : {Label1, SizeLabel, IDLabel}) {
+        label->setFont(FormFont(16));
+        FitToText(label);
+    }
+    MakeButton->setFont(FormFont(16));
+    // "*" rather than "*.*", which would hide files without an extension.
+    SaveDialog->setNameFilters({QStringLiteral("WAVE Files(*.wav)"), QStringLiteral("All Files(*)")});
+    // The first focus arrives with the window's activation, which selects nothing.
+    SecEdit->selectAll();
+    FormCreate();
+}
+
+template <typename Handler>
+void TTesmForm::Dispatch(Handler handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
+void TTesmForm::FormDblClick() {
+    Dispatch([this] { logic.FormDblClick(); });
+}
+void TTesmForm::MakeButtonClick() {
+    ++pressesRunning_;
+    Dispatch([this] { logic.MakeButtonClick(); });
+    if (--pressesRunning_ == 0 && quitRequested_) {
+        close();
+    }
+}
+
+void TTesmForm::closeEvent(QCloseEvent* event) {
+    if (pressesRunning_ > 0) {
+        quitRequested_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+void TTesmForm::SecEditKeyDown(quint16& key) {
+    Dispatch([this, &key] { logic.SecEditKeyDown(key); });
+}
+void TTesmForm::FormCreate() {
+    Dispatch([this] { logic.FormCreate(); });
+}
+void TTesmForm::SecEditExit() {
+    Dispatch([this] { logic.SecEditExit(); });
+}
+void TTesmForm::HzCBChange() {
+    Dispatch([this] { logic.HzCBChange(); });
+}
+void TTesmForm::Bit_8RBClick() {
+    Dispatch([this] { logic.Bit_8RBClick(); });
+}
+void TTesmForm::Type_monoRBClick() {
+    Dispatch([this] { logic.Type_monoRBClick(); });
+}
+
+std::string TTesmForm::SecEditText() {
+    return SecEdit->text().toStdString();
+}
+
+void TTesmForm::SetSecEditText(const std::string& text) {
+    SecEdit->setText(QString::fromStdString(text));
+}
+
+void TTesmForm::SetSizeLabelText(const std::string& text) {
+    SizeLabel->setText(QString::fromStdString(text));
+    FitToText(SizeLabel);
+}
+
+bool TTesmForm::Bit8Checked() {
+    return Bit_8RB->isChecked();
+}
+
+bool TTesmForm::MonoChecked() {
+    return Type_monoRB->isChecked();
+}
+
+int TTesmForm::HzIndex() {
+    // Qt keeps the last pick's index while the user types; a typed text
+    // has selected no item unless it is that item's.
+    const int index = HzCB->currentIndex();
+    return index >= 0 && HzCB->itemText(index) == HzCB->currentText() ? index : -1;
+}
+
+void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
+    MakeButton->setText(QString::fromStdString(caption));
+}
+
+void TTesmForm::ShowMessage(const std::string& text) {
+    ShowMessageBox(QString::fromStdString(text));
+}
+
+bool TTesmForm::AskYesNo(const std::string& text, const std::string& caption) {
+    return AskYesNoBox(QString::fromStdString(text), QString::fromStdString(caption));
+}
+
+void TTesmForm::ShowError(const std::string& text) {
+    ShowErrorBox(QString::fromStdString(text));
+}
+
+bool TTesmForm::RunSaveDialog() {
+    // Opens on the name accepted last, its folder and its name.
+    if (!acceptedFileName_.isEmpty()) {
+        SaveDialog->selectFile(acceptedFileName_);
+    }
+    if (SaveDialog->exec() != QDialog::Accepted) {
+        return false;
+    }
+    acceptedFileName_ = SaveDialog->selectedFiles().value(0);
+    return true;
+}
+
+std::string TTesmForm::SaveDialogFileName() {
+    return acceptedFileName_.toStdString();
+}
+
+bool TTesmForm::FileExists(const std::string& name) {
+    return QFileInfo(QString::fromStdString(name)).isFile();
+}
+
+void TTesmForm::SetBusyCursor(bool busy) {
+    // One setting for the whole program until it is changed again, as a
+    // screen cursor is: a second "busy" does not nest.
+    if (busy == busy_) {
+        return;
+    }
+    busy_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TTesmForm::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+bool TTesmForm::QuitRequested() {
+    return quitRequested_;
+}
+
+std::optional<std::string> TTesmForm::SaveToFile(const std::string& name,
+                                                 std::span<const std::uint8_t> bytes) {
+    QSaveFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString().toStdString();
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        std::string reason = file.errorString().toStdString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) {
+        return file.errorString().toStdString();
+    }
+    return std::nullopt;
+}

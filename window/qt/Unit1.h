@@ -1,0 +1,70 @@
+// The main window TTesmForm: built from Unit1.ui, its slots are the
+// handlers that the form description binds by name, each handing the event
+// to the form's logic; the rest lends the logic the window's controls and
+// the toolkit's services.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "form_logic.h"
+#include "form_view.h"
+#include "ui_Unit1.h"
+
+class TTesmForm : public QWidget, public Ui::TTesmForm, private tesm::FormView {
+    Q_OBJECT
+public:
+    // Builds the controls from the description, then runs FormCreate.
+    explicit TTesmForm(QWidget* parent = nullptr);
+
+    // The format state and the handlers' logic.
+    tesm::FormLogic logic{*this};
+
+public slots:
+    void FormDblClick();
+    void MakeButtonClick();
+    void SecEditKeyDown(quint16& key);
+    void FormCreate();
+    void SecEditExit();
+    void HzCBChange();
+    void Bit_8RBClick();
+    void Type_monoRBClick();
+
+protected:
+    // A close request while a creation runs is remembered and carried out
+    // once the creation has returned.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Runs one handler; an error it lets out is shown in the error box and
+    // goes no further, so the event loop carries on.
+    template <typename Handler>
+    void Dispatch(Handler handler);
+
+    std::string SecEditText() override;
+    void SetSecEditText(const std::string& text) override;
+    void SetSizeLabelText(const std::string& text) override;
+    bool Bit8Checked() override;
+    bool MonoChecked() override;
+    int HzIndex() override;
+    void SetMakeButtonCaption(const std::string& caption) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void ShowError(const std::string& text) override;
+    bool RunSaveDialog() override;
+    std::string SaveDialogFileName() override;
+    bool FileExists(const std::string& name) override;
+    void SetBusyCursor(bool busy) override;
+    void ProcessMessages() override;
+    bool QuitRequested() override;
+    std::optional<std::string> SaveToFile(const std::string& name,
+                                          std::span<const std::uint8_t> bytes) override;
+
+    QString acceptedFileName_;
+    bool busy_ = false;
+    int pressesRunning_ = 0;  // make-button handlers under way, nested through the pump
+    bool quitRequested_ = false;
+};
+
+// The one main window; set before it is constructed.
+extern TTesmForm* TesmForm;
