@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -46,7 +47,7 @@ TEST(LimitsTest, EverySecondIsAttemptedAfterAFailedWrite) {
     // Each second is 4,000,000 bytes, more than any stream buffer holds, so
     // each second's write reaches the device and fails there.
     auto writeCallsFor = [&](const char* seconds) {
-        long calls = -1;
+        std::optional<long> calls;
         ChildHooks hooks;
         hooks.afterExit = [&calls](pid_t pid) { calls = WriteCallsOf(pid); };
         ExpectFailure(RunTesmcon({"-s", seconds, "-h", "1000000", "-t", "4", "/dev/full"},
@@ -54,10 +55,15 @@ TEST(LimitsTest, EverySecondIsAttemptedAfterAFailedWrite) {
                       "write error!\a");
         return calls;
     };
-    const long shortRun = writeCallsFor("2");
-    const long longRun = writeCallsFor("8");
-    ASSERT_GT(shortRun, 0);
-    EXPECT_GE(longRun - shortRun, 6) << "the six extra seconds were not all attempted";
+    const std::optional<long> shortRun = writeCallsFor("2");
+    if (!shortRun) {
+        GTEST_SKIP() << "the write count of an ended process (/proc/N/io) is readable only with "
+                        "CAP_SYS_PTRACE";
+    }
+    const std::optional<long> longRun = writeCallsFor("8");
+    ASSERT_TRUE(longRun);
+    ASSERT_GT(*shortRun, 0);
+    EXPECT_GE(*longRun - *shortRun, 6) << "the six extra seconds were not all attempted";
 }
 
 TEST(LimitsTest, FailedWritesMidwayLeaveThePartialFile) {

@@ -126,8 +126,11 @@ ProgramResult RunTesmcon(const std::vector<std::string>& arguments,
     return result;
 }
 
-long WriteCallsOf(pid_t pid) {
+std::optional<long> WriteCallsOf(pid_t pid) {
     std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    if (!io.is_open()) {
+        return std::nullopt;
+    }
     std::string key;
     long value = 0;
     while (io >> key >> value) {

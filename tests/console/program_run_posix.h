@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -24,7 +25,9 @@ struct ChildHooks {
                                        const std::filesystem::path& directory,
                                        const ChildHooks& hooks);
 
-// The number of write system calls the ended, unreaped process `pid` made.
-[[nodiscard]] long WriteCallsOf(pid_t pid);
+// The number of write system calls the ended, unreaped process `pid` made;
+// nothing when its /proc/<pid>/io cannot be read (that of an ended process
+// needs CAP_SYS_PTRACE).
+[[nodiscard]] std::optional<long> WriteCallsOf(pid_t pid);
 
 }  // namespace tesm::test
