@@ -1,8 +1,29 @@
 // tesmcon: writes a silent PCM WAVE file chosen by the command line.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "arguments.h"
 #include "make_wave_file.h"
 
+namespace {
+
+// A program may be started with standard descriptors closed. The output file
+// would then take the lowest of them, and a message meant for standard error
+// would land in the file; /dev/null holds each closed one instead.
+void FillClosedStandardDescriptors() {
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(standard, F_GETFD) == -1) {
+            // The lower ones are open, so the new descriptor is this one.
+            (void)open("/dev/null", O_RDWR);
+        }
+    }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    FillClosedStandardDescriptors();
+
     tesm::ConsoleSettings settings;
     tesm::ReadArguments(argc, argv, settings);
     return tesm::MakeWaveFile(settings);

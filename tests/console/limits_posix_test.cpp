@@ -108,24 +108,91 @@ TEST(LimitsTest, TheLargestFilesThatFitAreNotRefused) {
     }
 }
 
-TEST(LimitsTest, BlockThatCannotBeAllocatedGivesMemoryErrorAndTheHeaderAlone) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space, so the program "
-                    "cannot start under a lowered address-space limit";
+constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
 #endif
-    const ScratchFolder folder;
-    // One second of 1,000,000,000 bytes against an address space of 512 MiB.
-    ChildHooks addressSpaceLimit;
-    addressSpaceLimit.beforeExec = [] {
-        const rlimit limit{512u << 20, 512u << 20};
-        setrlimit(RLIMIT_AS, &limit);
-    };
-    ExpectFailure(RunTesmcon({"-s", "1", "-h", "1000000000", "-t", "1", "m.wav"}, folder.path(),
-                             addressSpaceLimit),
-                  "memory error\a");
-    const std::string file = ReadBytes(folder / "m.wav");
+constexpr char kNoAddressSpaceLimit[] =
+    "AddressSanitizer reserves terabytes of address space, so the program cannot start under "
+    "a lowered address-space limit";
+
+// One second of 1,000,000,000 bytes, written to m.wav...
+const std::vector<std::string> kUnallocatableRun{"-s", "1", "-h", "1000000000", "-t", "1",
+                                                 "m.wav"};
+
+// ...against an address space of 512 MiB.
+void LimitAddressSpace() {
+    const rlimit limit{512u << 20, 512u << 20};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// What the memory error leaves: the header alone, announcing 1e9 data bytes.
+void ExpectHeaderAlone(const std::string& file) {
     ASSERT_EQ(file.size(), 44u);
     EXPECT_EQ(file.substr(0, 8), Bytes({'R', 'I', 'F', 'F', 0x24, 0xCA, 0x9A, 0x3B}));  // 1e9 + 36
+}
+
+TEST(LimitsTest, BlockThatCannotBeAllocatedGivesMemoryErrorAndTheHeaderAlone) {
+    if (!kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << kNoAddressSpaceLimit;
+    }
+    const ScratchFolder folder;
+    ChildHooks addressSpaceLimit;
+    addressSpaceLimit.beforeExec = LimitAddressSpace;
+    ExpectFailure(RunTesmcon(kUnallocatableRun, folder.path(), addressSpaceLimit),
+                  "memory error\a");
+    ExpectHeaderAlone(ReadBytes(folder / "m.wav"));
+}
+
+// A program may be started with standard descriptors closed; the output
+// file must never become one of them, or a message lands in the file.
+TEST(LimitsTest, ClosedStandardDescriptorsKeepTheMessageOutOfTheFile) {
+    if (!kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << kNoAddressSpaceLimit;
+    }
+    struct Case {
+        const char* closed;
+        bool in, out, err;  // which descriptors are closed
+    };
+    const Case cases[] = {
+        {"standard error", false, false, true},
+        {"standard output", false, true, false},
+        {"standard input", true, false, false},
+        {"all three", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closed);
+        auto withClosedDescriptors = [c](bool limitAddressSpace) {
+            ChildHooks hooks;
+            hooks.beforeExec = [c, limitAddressSpace] {
+                if ((c.in && close(STDIN_FILENO) != 0) || (c.out && close(STDOUT_FILENO) != 0) ||
+                    (c.err && close(STDERR_FILENO) != 0)) {
+                    _exit(126);
+                }
+                if (limitAddressSpace) {
+                    LimitAddressSpace();
+                }
+            };
+            return hooks;
+        };
+
+        const ScratchFolder folder;
+        const ProgramResult failed = RunTesmcon(kUnallocatableRun, folder.path(), withClosedDescriptors(true));
+        ASSERT_TRUE(failed.exited);
+        EXPECT_EQ(failed.exitStatus, 1);
+        EXPECT_EQ(failed.err, c.err ? "" : "memory error\a");
+        ExpectHeaderAlone(ReadBytes(folder / "m.wav"));
+
+        const ProgramResult made = RunTesmcon({"ok.wav"}, folder.path(), withClosedDescriptors(false));
+        ASSERT_TRUE(made.exited);
+        EXPECT_EQ(made.exitStatus, 0);
+        EXPECT_EQ(made.out, c.out ? "" : kSuccess);
+        const std::string file = ReadBytes(folder / "ok.wav");
+        ASSERT_EQ(file.size(), 480044u);
+        EXPECT_EQ(file.substr(0, 44), DefaultHeaderBytes());
+        EXPECT_TRUE(AllBytesFrom(file, 44, 0x80));
+    }
 }
 
 TEST(LimitsTest, ReadOnlyFileGivesOpenErrorAndStaysAsItWas) {
