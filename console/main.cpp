@@ -1,4 +1,6 @@
 // tesmcon: writes a silent PCM WAVE file chosen by the command line.
+#include <csignal>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +25,10 @@ void FillClosedStandardDescriptors() {
 
 int main(int argc, char* argv[]) {
     FillClosedStandardDescriptors();
+    // A write to a pipe whose reader has gone is a failed write like any
+    // other, reported by the message and the exit status, not the end of
+    // the program.
+    (void)std::signal(SIGPIPE, SIG_IGN);
 
     tesm::ConsoleSettings settings;
     tesm::ReadArguments(argc, argv, settings);
