@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The exit status of a background run whose job the terminal stopped.
+constexpr int kStoppedByTerminal = 124;
+
 bool SameMode(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -32,7 +38,12 @@ bool SameMode(const termios& a, const termios& b) {
 // read of the terminal itself can make it wait.
 class TerminalRun {
 public:
-    TerminalRun(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+    // In the background, tesmcon runs as a shell's job: a process group of
+    // its own that is not the terminal's foreground group.
+    enum class Group { Foreground, Background };
+
+    TerminalRun(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                Group group = Group::Foreground) {
         if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
             throw std::runtime_error("openpty");
         }
@@ -57,6 +68,12 @@ public:
             close(master_);
             close(slave_);
             close(nothing);
+            // No core file from a run ended by SIGQUIT.
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            if (group == Group::Background) {
+                RunAsBackgroundJob(argv.data());
+            }
             execv(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
         }
@@ -87,20 +104,28 @@ public:
         return false;
     }
 
-    // The exit status once the program has ended within `patience`, or -1.
-    int WaitForExit(std::chrono::milliseconds patience) {
+    // The wait status once the program has ended within `patience`.
+    std::optional<int> WaitForEnd(std::chrono::milliseconds patience) {
         for (auto end = std::chrono::steady_clock::now() + patience;;
              std::this_thread::sleep_for(10ms)) {
             int status = 0;
             if (waitpid(child_, &status, WNOHANG) == child_) {
                 ended_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return status;
             }
             if (std::chrono::steady_clock::now() >= end) {
-                return -1;
+                return std::nullopt;
             }
         }
     }
+
+    // The exit status once the program has ended within `patience`, or -1.
+    int WaitForExit(std::chrono::milliseconds patience) {
+        const std::optional<int> status = WaitForEnd(patience);
+        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    }
+
+    void Send(int signalNumber) const { ASSERT_EQ(kill(child_, signalNumber), 0); }
 
     [[nodiscard]] bool Running() {
         return !ended_ && waitpid(child_, nullptr, WNOHANG) == 0;
@@ -141,6 +166,27 @@ public:
     }
 
 private:
+    // Stays in the foreground like an interactive shell and runs tesmcon
+    // in a process group of its own; ends with tesmcon's exit status, or with
+    // kStoppedByTerminal when the terminal stopped it (SIGTTOU, SIGTTIN).
+    [[noreturn]] static void RunAsBackgroundJob(const char* const* argv) {
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            execv(argv[0], const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        int status = 0;
+        if (job < 0 || waitpid(job, &status, WUNTRACED) != job) {
+            _exit(126);
+        }
+        if (WIFSTOPPED(status)) {
+            kill(job, SIGKILL);
+            _exit(kStoppedByTerminal);
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+
     int master_ = -1;
     int slave_ = -1;
     termios initialMode_{};
@@ -173,6 +219,44 @@ TEST(KeyWaitTest, ErrorRunWaitsForOneKeyThenRestoresTheTerminal) {
         EXPECT_TRUE(run.ModeRestored());
         EXPECT_EQ(run.UnreadInput(), "") << "part of the key was left for the next reader";
     }
+}
+
+TEST(KeyWaitTest, SignalDuringTheWaitRestoresTheTerminalThenActsAsTheSignalWould) {
+    struct Case {
+        int signalNumber;
+        bool kills;  // false: the signal only ends the wait, and the run ends with status 1
+    };
+    const Case cases[] = {
+        {SIGTERM, true}, {SIGHUP, true}, {SIGQUIT, true}, {SIGINT, true}, {SIGTSTP, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(sigabbrev_np(c.signalNumber));
+        const ScratchFolder folder;
+        TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path());
+        ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the terminal never left line mode";
+
+        run.Send(c.signalNumber);
+        const std::optional<int> status = run.WaitForEnd(10s);
+        ASSERT_TRUE(status) << "still running after the signal";
+        if (c.kills) {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signalNumber)
+                << "wait status " << *status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
+                << "wait status " << *status;
+        }
+        EXPECT_TRUE(run.ModeRestored()) << "the terminal was left in key mode";
+    }
+}
+
+TEST(KeyWaitTest, BackgroundJobEndsAtOnceWithoutTouchingTheTerminal) {
+    const ScratchFolder folder;
+    TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path(), TerminalRun::Group::Background);
+    const int exitStatus = run.WaitForExit(10s);
+    EXPECT_NE(exitStatus, kStoppedByTerminal) << "the terminal stopped the background job";
+    EXPECT_EQ(exitStatus, 1);
+    EXPECT_EQ(run.Screen(), "open error!\a");
+    EXPECT_TRUE(run.ModeRestored());
 }
 
 TEST(KeyWaitTest, SuccessNeverWaits) {
