@@ -7,6 +7,7 @@
 
 #include "length_syntax.h"
 #include "memory_stream.h"
+#include "silence_block.h"
 
 namespace tesm {
 namespace {
