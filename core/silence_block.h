@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "byte_allocator.h"
 #include "wave_header.h"
@@ -18,8 +19,9 @@ public:
     static std::optional<SilenceBlock> Allocate(const WaveHeader& header,
                                                 const ByteAllocator& allocate = AllocateBytes);
 
-    [[nodiscard]] const std::uint8_t* data() const { return bytes_.get(); }
-    [[nodiscard]] std::size_t size() const { return size_; }
+    // The number of bytes held.
+    [[nodiscard]] std::size_t Size() const { return size_; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
 
 private:
     SilenceBlock(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size)

@@ -166,7 +166,7 @@ void FormLogic::Create(std::uint32_t seconds) {
     }
 
     for (std::uint32_t pass = 0; pass < seconds; ++pass) {
-        if (!stream->Write({block->data(), block->size()})) {
+        if (!stream->Write(block->Bytes())) {
             EndOutOfMemory();
             return;
         }

@@ -43,7 +43,7 @@ std::vector<std::uint8_t> FileOf(const WaveHeader& header, std::uint32_t seconds
     std::vector<std::uint8_t> file(image.begin(), image.end());
     const auto block = SilenceBlock::Allocate(header);
     for (std::uint32_t second = 0; second < seconds; ++second) {
-        file.insert(file.end(), block->data(), block->data() + block->size());
+        file.insert(file.end(), block->Bytes().begin(), block->Bytes().end());
     }
     return file;
 }
