@@ -54,10 +54,10 @@ done
 echo "$(basename "$deb"): Depends: $depends"
 
 remove_package() {
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -qq tesm >/dev/null
+    "$root/scripts/apt-get.sh" remove tesm >/dev/null
 }
 trap 'remove_package; rm -rf "$work"' EXIT
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >/dev/null 2>&1 \
+"$root/scripts/apt-get.sh" install "$deb" >/dev/null 2>&1 \
     || fail "apt-get install $deb failed"
 for file in /usr/bin/tesmcon /usr/bin/tesmwin /usr/share/applications/tesmwin.desktop \
     /usr/share/man/man1/tesmcon.1.gz /usr/share/man/man1/tesmwin.1.gz; do
