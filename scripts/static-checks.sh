@@ -6,7 +6,7 @@
 # Usage: scripts/static-checks.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it was given them
 
 "$root/scripts/need-packages.sh" clang-tidy-14 cppcheck python3
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
