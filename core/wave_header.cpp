@@ -7,7 +7,7 @@ namespace tesm {
 void WaveHeader::DeriveSizes(std::uint32_t seconds) {
     nAvgBytesPerSec = std::uint32_t{nBlockAlign} * nSamplesPerSec;
     dataSize = nAvgBytesPerSec * seconds;
-    riffSize = dataSize + static_cast<std::uint32_t>(kWaveHeaderBytes) - kRiffPreambleBytes;
+    riffSize = dataSize + kRiffSizeBeyondData;
 }
 
 bool WaveHeader::SizesFit(std::uint32_t seconds) const {

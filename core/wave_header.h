@@ -13,6 +13,9 @@ inline constexpr std::uint64_t kLargestFileBytes = 0xFFFFFFFFu;
 // The RIFF tag and riffSize itself: the bytes of the file that riffSize
 // does not count.
 inline constexpr std::uint32_t kRiffPreambleBytes = 8;
+// What riffSize counts besides the data: the rest of the header (36).
+inline constexpr std::uint32_t kRiffSizeBeyondData =
+    static_cast<std::uint32_t>(kWaveHeaderBytes) - kRiffPreambleBytes;
 
 // The file made when nothing else is asked for: 60 seconds at 8000 Hz,
 // 8-bit mono (one byte a sample).
@@ -23,8 +26,7 @@ inline constexpr std::uint32_t kDefaultDataBytes = kDefaultRate * kDefaultSecond
 #pragma pack(push, 1)
 struct WaveHeader {
     char riffTag[4] = {'R', 'I', 'F', 'F'};
-    std::uint32_t riffSize =  // the chunk after this field
-        kDefaultDataBytes + static_cast<std::uint32_t>(kWaveHeaderBytes) - kRiffPreambleBytes;
+    std::uint32_t riffSize = kDefaultDataBytes + kRiffSizeBeyondData;  // the chunk after this field
     char waveTag[4] = {'W', 'A', 'V', 'E'};
     char fmtTag[4] = {'f', 'm', 't', ' '};
     std::uint32_t fmtSize = 16;       // PCM format chunk is always 16 bytes
