@@ -6,6 +6,7 @@
 # Environment: BENCH_DIR (default /dev/shm), TESMCON (default: build it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/median.sh"
 runs=${1:-5}
 ((runs >= 5)) || { echo "RUNS must be at least 5" >&2; exit 2; }
 
@@ -13,9 +14,9 @@ runs=${1:-5}
 "$root/scripts/need-packages.sh" sox time
 
 if [ -z "${TESMCON:-}" ]; then
-    "$root/scripts/setup.sh" "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DTESM_WINDOW=OFF >/dev/null
-    TESMCON=$root/build-bench/console/tesmcon
+    "$root/scripts/setup.sh" "$root/build-bench-console" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF -DTESM_WINDOW=OFF >/dev/null
+    TESMCON=$root/build-bench-console/console/tesmcon
 fi
 
 work=$(mktemp -d "${BENCH_DIR:-/dev/shm}/tesm-bench.XXXXXX")
@@ -36,7 +37,7 @@ measure() {
     rm -f "$out"
 }
 
-median_seconds() { sort -g -k1,1 "$1" | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] }'; }
+median_seconds() { printf '%.3f' "$(awk '{ print $1 }' "$1" | median)"; }
 peak_rss() { sort -g -k2,2 "$1" | tail -1 | awk '{ print $2 }'; }
 file_bytes() { awk '{ print $3 }' "$1" | sort -u | paste -sd/; }
 

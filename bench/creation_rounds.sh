@@ -1,11 +1,20 @@
-# Shared by the two creation benchmarks (sourced, not run): rounds of one
-# 3600-second, 48000 Hz, 16-bit stereo creation against dd writing the same
-# number of bytes on tmpfs, and the report of medians, ratio and peak RSS.
+# Shared by the two creation benchmarks (sourced, not run): the window
+# benchmarks built into build-bench-window/, rounds of one 3600-second,
+# 48000 Hz, 16-bit stereo creation against dd writing the same number of
+# bytes on tmpfs, and the report of medians, ratio and peak RSS.
+# Sets root, rounds (the script's first argument, default 5) and bench_bin.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+rounds=${1:-5}
+source "$root/bench/median.sh"
 
 file_bytes=691200044  # 3600 s x 192000 bytes per second + the 44-byte header
 tmpfs=/dev/shm
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+"$root/scripts/need-packages.sh" time
+"$root/scripts/setup.sh" "$root/build-bench-window" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON \
+    -DTESM_BENCH=ON >/dev/null
+bench_bin=$root/build-bench-window/bench
 
 # run_rounds ROUNDS BENCH OUT: the benchmark program writes OUT and prints
 # "seconds bytes"; fills creation_times, dd_times and rss_kib. Calls

@@ -6,13 +6,8 @@
 # RSS, and the median start-up time to the first shown window.
 # Usage: bench/window_bench.sh [ROUNDS]   (default 5)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${1:-5}
-source "$root/bench/creation_rounds.sh"
-
-"$root/scripts/need-packages.sh" time
-"$root/scripts/setup.sh" "$root/build-bench" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON -DTESM_BENCH=ON >/dev/null
-bench="$root/build-bench/bench/window_bench"
+source "$(dirname "$0")/creation_rounds.sh"
+bench="$bench_bin/window_bench"
 export QT_QPA_PLATFORM=offscreen
 
 startup_times=()

@@ -5,11 +5,6 @@
 # reports the median times, their ratio and the creation's peak RSS.
 # Usage: bench/window_logic_bench.sh [ROUNDS]   (default 5)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${1:-5}
-source "$root/bench/creation_rounds.sh"
-
-"$root/scripts/need-packages.sh" time
-"$root/scripts/setup.sh" "$root/build-bench" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON -DTESM_BENCH=ON >/dev/null
-run_rounds "$rounds" "$root/build-bench/bench/window_logic_bench" "$tmpfs/tesm-window-bench.wav"
+source "$(dirname "$0")/creation_rounds.sh"
+run_rounds "$rounds" "$bench_bin/window_logic_bench" "$tmpfs/tesm-window-bench.wav"
 report "$rounds" "creation"

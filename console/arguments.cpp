@@ -43,12 +43,12 @@ bool ApplyValue(Kind kind, std::int32_t value, ConsoleSettings& settings) {
     switch (kind) {
     case Kind::Length:
         settings.seconds = value > 0 ? static_cast<std::uint32_t>(value)
-                           : value == 0 ? 60u
+                           : value == 0 ? kDefaultSeconds
                                         : Negated(value);
         return value > 0;
     case Kind::Rate:
         settings.header.nSamplesPerSec = value > 0 ? static_cast<std::uint32_t>(value)
-                                         : value == 0 ? 8000u
+                                         : value == 0 ? kDefaultRate
                                                       : Negated(value);
         return value > 0;
     case Kind::Type:

@@ -10,8 +10,8 @@
 namespace tesm {
 
 struct ConsoleSettings {
-    WaveHeader header;  // 8000 Hz, 8-bit mono until an option says otherwise
-    std::uint32_t seconds = 60;
+    WaveHeader header;  // the default format until an option says otherwise
+    std::uint32_t seconds = kDefaultSeconds;
     std::string fileName = "TESMWAV.WAV";  // relative to the current directory
 };
 

@@ -44,7 +44,8 @@ BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t
     }
     std::uint32_t written = 0;
     for (std::uint32_t second = 0; second < seconds; ++second) {
-        written += static_cast<std::uint32_t>(std::fwrite(block->data(), block->size(), 1, file));
+        written +=
+            static_cast<std::uint32_t>(std::fwrite(block->Bytes().data(), block->Size(), 1, file));
     }
     return written == seconds ? BodyResult::Written : BodyResult::WriteFailed;
 }

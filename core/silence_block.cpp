@@ -1,13 +1,8 @@
 #include "silence_block.h"
 
 #include <cstring>
-#include <new>
 
 namespace tesm {
-
-std::unique_ptr<std::uint8_t[]> AllocateBytes(std::size_t size) {
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
-}
 
 std::optional<SilenceBlock> SilenceBlock::Allocate(const WaveHeader& header,
                                                    const ByteAllocator& allocate) {

@@ -3,20 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
+#include "byte_allocator.h"
 #include "wave_header.h"
 
 namespace tesm {
-
-// Gets `size` uninitialised bytes, or null when the memory cannot be had.
-// Held as a function so that a caller can be run with an allocation that fails.
-using ByteAllocator = std::function<std::unique_ptr<std::uint8_t[]>(std::size_t size)>;
-
-// The heap's allocation, returning null instead of throwing.
-std::unique_ptr<std::uint8_t[]> AllocateBytes(std::size_t size);
 
 class SilenceBlock {
 public:
@@ -25,8 +19,9 @@ public:
     static std::optional<SilenceBlock> Allocate(const WaveHeader& header,
                                                 const ByteAllocator& allocate = AllocateBytes);
 
-    [[nodiscard]] const std::uint8_t* data() const { return bytes_.get(); }
-    [[nodiscard]] std::size_t size() const { return size_; }
+    // The number of bytes held.
+    [[nodiscard]] std::size_t Size() const { return size_; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
 
 private:
     SilenceBlock(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size)

@@ -7,7 +7,7 @@ namespace tesm {
 void WaveHeader::DeriveSizes(std::uint32_t seconds) {
     nAvgBytesPerSec = std::uint32_t{nBlockAlign} * nSamplesPerSec;
     dataSize = nAvgBytesPerSec * seconds;
-    riffSize = dataSize + 44 - 8;  // everything after the RIFF tag and size
+    riffSize = dataSize + kRiffSizeBeyondData;
 }
 
 bool WaveHeader::SizesFit(std::uint32_t seconds) const {
@@ -48,8 +48,8 @@ private:
 
 }  // namespace
 
-std::array<std::uint8_t, 44> WaveHeader::Image() const {
-    std::array<std::uint8_t, 44> image{};
+std::array<std::uint8_t, kWaveHeaderBytes> WaveHeader::Image() const {
+    std::array<std::uint8_t, kWaveHeaderBytes> image{};
     LittleEndianWriter out(image.data());
     out.Tag(riffTag);
     out.U32(riffSize);

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are missing (as root;
-# otherwise prints the apt-get line and fails).
-# Usage: scripts/need-packages.sh PACKAGE...
+# otherwise prints the apt-get line and fails). --project names the
+# packages of scripts/debian-packages.txt, which building, running and
+# testing tesm need.
+# Usage: scripts/need-packages.sh [--project] [PACKAGE...]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+packages=("$@")
+if [ "${1:-}" = --project ]; then
+    mapfile -t packages < <(grep -v -E '^\s*(#|$)' "$root/scripts/debian-packages.txt")
+    packages+=("${@:2}")
+fi
 missing=()
-for package in "$@"; do
+for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
         || missing+=("$package")
 done
@@ -14,5 +22,5 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "  sudo apt-get install ${missing[*]}" >&2
     exit 1
 fi
-apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
+"$root/scripts/apt-get.sh" update
+"$root/scripts/apt-get.sh" install "${missing[@]}" >/dev/null

@@ -2,8 +2,10 @@
 # Checks what tesm installs and the Debian package built from the build in
 # BUILD_DIR (default build/): the desktop entry and the man pages pass their
 # linters, `cmake --install` puts every file in place, the .deb carries the
-# right Depends, installs with apt-get, its /usr/bin/tesmcon writes a correct
-# file, and it is removed again. Needs root (it installs the package).
+# right Depends and passes lintian without an error or a warning, installs
+# with apt-get, its /usr/bin/tesmcon writes a correct file, and it is removed
+# again. The build is configured with the maintainer below. Needs root (it
+# installs the package).
 # Usage: scripts/package-test.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +17,11 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: it installs and removes the tesm package"
-"$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file
+"$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian
 [ -x "$build/console/tesmcon" ] || "$root/scripts/setup.sh" "$build" >/dev/null
+# A maintainer with a real-looking address, as a packager gives one.
+cmake -D TESM_MAINTAINER="tesm package test <package-test@tesm.example.org>" "$build" >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
 
 # Linters: any message at all is a failure.
 lint=$(desktop-file-validate "$root/packaging/tesmwin.desktop" 2>&1) || fail "desktop entry: $lint"
@@ -34,7 +39,8 @@ trap 'rm -rf "$work"' EXIT
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr >/dev/null
 for file in bin/tesmcon bin/tesmwin share/applications/tesmwin.desktop \
     share/icons/hicolor/32x32/apps/tesmwin.png share/icons/hicolor/128x128/apps/tesmwin.png \
-    share/man/man1/tesmcon.1.gz share/man/man1/tesmwin.1.gz; do
+    share/man/man1/tesmcon.1.gz share/man/man1/tesmwin.1.gz \
+    share/doc/tesm/copyright share/doc/tesm/changelog.gz; do
     [ -f "$work/stage/usr/$file" ] || fail "cmake --install put no $file"
 done
 file -b "$work/stage/usr/share/icons/hicolor/32x32/apps/tesmwin.png" | grep -q '^PNG image data, 32 x 32' \
@@ -52,12 +58,14 @@ for needed in fonts-ipafont-gothic libc6 libstdc++6 libqt6widgets6; do
     grep -q "\\b$needed\\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 echo "$(basename "$deb"): Depends: $depends"
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian: $lint"
+echo "$(basename "$deb"): lintian finds no error and no warning"
 
 remove_package() {
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 remove -y -qq tesm >/dev/null
+    "$root/scripts/apt-get.sh" remove tesm >/dev/null
 }
 trap 'remove_package; rm -rf "$work"' EXIT
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >/dev/null 2>&1 \
+"$root/scripts/apt-get.sh" install "$deb" >/dev/null 2>&1 \
     || fail "apt-get install $deb failed"
 for file in /usr/bin/tesmcon /usr/bin/tesmwin /usr/share/applications/tesmwin.desktop \
     /usr/share/man/man1/tesmcon.1.gz /usr/share/man/man1/tesmwin.1.gz; do

@@ -7,8 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
 shift
 
-mapfile -t packages < <(grep -v -E '^\s*(#|$)' "$root/scripts/debian-packages.txt")
-"$root/scripts/need-packages.sh" "${packages[@]}"
+"$root/scripts/need-packages.sh" --project
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

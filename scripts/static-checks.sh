@@ -6,24 +6,28 @@
 # Usage: scripts/static-checks.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it was given them
 
 "$root/scripts/need-packages.sh" clang-tidy-14 cppcheck python3
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
+
+# The project's own source folders: their files are checked, their headers
+# reported on.
+folders=(core console window tests bench)
 
 # The compile commands of the sources under the project's own folders only,
 # and those of the fuzz targets from build-fuzz/ (scripts/fuzz.sh) when it exists.
 own="$build/static-checks"
 mkdir -p "$own"
 python3 - "$root" "$build/compile_commands.json" "$root/build-fuzz/compile_commands.json" \
-    "$own/compile_commands.json" <<'PY'
+    "$own/compile_commands.json" "${folders[@]}" <<'PY'
 import json, os, sys
-root, main_build, fuzz_build, target = sys.argv[1:]
+root, main_build, fuzz_build, target, *folders = sys.argv[1:]
 def under(entry, folders):
     path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     return any(path.startswith(os.path.join(root, f) + os.sep) for f in folders)
 entries = [e for e in json.load(open(main_build))
-           if under(e, ("core", "console", "window", "tests", "bench"))]
+           if under(e, folders)]
 if os.path.exists(fuzz_build):
     entries += [e for e in json.load(open(fuzz_build)) if under(e, ("tests/fuzz",))]
 json.dump(entries, open(target, "w"), indent=1)
@@ -32,7 +36,7 @@ PY
 status=0
 echo "clang-tidy:"
 mapfile -t files < <(python3 -c 'import json,sys; [print(e["file"]) for e in json.load(open(sys.argv[1]))]' "$own/compile_commands.json")
-run-clang-tidy-14 -quiet -p "$own" -j 4 -header-filter="^$root/(core|console|window|tests|bench)/" \
+run-clang-tidy-14 -quiet -p "$own" -j 4 -header-filter="^$root/($(IFS='|'; echo "${folders[*]}"))/" \
     "${files[@]}" >"$own/clang-tidy.log" 2>&1 || status=1
 sed 's/\x1b\[[0-9;]*m//g' "$own/clang-tidy.log" | grep -E 'warning:|error:' | sort -u || true
 

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: once in a normal build with warnings
-# as errors, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test, in this order:
+#   1. the whole suite in build/, with warnings as errors and the benchmark programs;
+#   2. the Debian package test (scripts/package-test.sh);
+#   3. the whole suite again in build-asan/, under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   4. the fuzzers, 20 seconds each (scripts/fuzz.sh);
+#   5. clang-tidy and cppcheck (scripts/static-checks.sh);
+#   6. tesmcon's Windows builds and their tests under wine (scripts/windows-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)

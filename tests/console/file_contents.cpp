@@ -26,6 +26,43 @@ bool AllBytesFrom(const std::string& bytes, std::size_t from, unsigned char byte
                                                });
 }
 
+namespace {
+
+void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+}  // namespace
+
+std::string ExpectedHeader(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                           std::uint32_t seconds) {
+    const std::uint32_t blockAlign = channels * bits / 8u;
+    const std::uint32_t dataSize = blockAlign * rate * seconds;
+    std::string bytes = "RIFF";
+    PutLittleEndian(bytes, dataSize + 36, 4);
+    bytes += "WAVEfmt ";
+    PutLittleEndian(bytes, 16, 4);  // format chunk size
+    PutLittleEndian(bytes, 1, 2);   // PCM
+    PutLittleEndian(bytes, channels, 2);
+    PutLittleEndian(bytes, rate, 4);
+    PutLittleEndian(bytes, blockAlign * rate, 4);
+    PutLittleEndian(bytes, blockAlign, 2);
+    PutLittleEndian(bytes, bits, 2);
+    bytes += "data";
+    PutLittleEndian(bytes, dataSize, 4);
+    return bytes;
+}
+
+std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    return names;
+}
+
 std::string DefaultHeaderBytes() {
     return Bytes({
         'R', 'I', 'F', 'F', 0x24, 0x53, 0x07, 0x00,  // riffSize 480036

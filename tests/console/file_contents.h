@@ -1,9 +1,11 @@
 // Reading back what tesmcon wrote.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tesm::test {
 
@@ -15,6 +17,14 @@ namespace tesm::test {
 
 // The 44 header bytes of the default file: 60 s at 8000 Hz, 8-bit mono.
 [[nodiscard]] std::string DefaultHeaderBytes();
+
+// The header a run of that format and length must write, worked out here
+// from the file format.
+[[nodiscard]] std::string ExpectedHeader(std::uint16_t channels, std::uint16_t bits,
+                                         std::uint32_t rate, std::uint32_t seconds);
+
+// The names of the entries in `folder`.
+[[nodiscard]] std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder);
 
 // True when every byte from `from` to the end equals `byte`.
 [[nodiscard]] bool AllBytesFrom(const std::string& bytes, std::size_t from, unsigned char byte);

@@ -1,10 +1,14 @@
-// What every end-to-end test expects of a run that succeeded or failed.
+// What every end-to-end test expects of a run that succeeded or failed, and
+// of the file it wrote.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "file_contents.h"
 #include "program_run.h"
 
 namespace tesm::test {
@@ -25,6 +29,16 @@ inline void ExpectFailure(const ProgramResult& run, const std::string& message) 
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, message);
+}
+
+// The file holds the header of that format and length, then silence to its
+// exact end.
+inline void ExpectWaveFile(const std::filesystem::path& path, std::uint16_t channels,
+                           std::uint16_t bits, std::uint32_t rate, std::uint32_t seconds) {
+    const std::string file = ReadBytes(path);
+    ASSERT_EQ(file.size(), 44u + std::size_t{channels} * bits / 8 * rate * seconds);
+    EXPECT_EQ(file.substr(0, 44), ExpectedHeader(channels, bits, rate, seconds));
+    EXPECT_TRUE(AllBytesFrom(file, 44, bits == 8 ? 0x80 : 0x00));
 }
 
 }  // namespace tesm::test

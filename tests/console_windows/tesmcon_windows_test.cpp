@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,83 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kOpenError[] = "open error!\a";
-
-void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    }
-}
-
-// The header a run must write, worked out here from the file format.
-std::string ExpectedHeader(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
-                           std::uint32_t seconds) {
-    const std::uint32_t blockAlign = channels * bits / 8u;
-    const std::uint32_t dataSize = blockAlign * rate * seconds;
-    std::string bytes = "RIFF";
-    PutLittleEndian(bytes, dataSize + 36, 4);
-    bytes += "WAVEfmt ";
-    PutLittleEndian(bytes, 16, 4);  // format chunk size
-    PutLittleEndian(bytes, 1, 2);   // PCM
-    PutLittleEndian(bytes, channels, 2);
-    PutLittleEndian(bytes, rate, 4);
-    PutLittleEndian(bytes, blockAlign * rate, 4);
-    PutLittleEndian(bytes, blockAlign, 2);
-    PutLittleEndian(bytes, bits, 2);
-    bytes += "data";
-    PutLittleEndian(bytes, dataSize, 4);
-    return bytes;
-}
-
-// The file holds that header, then silence to its exact end.
-void ExpectWaveFile(const fs::path& path, std::uint16_t channels, std::uint16_t bits,
-                    std::uint32_t rate, std::uint32_t seconds) {
-    const std::string file = ReadBytes(path);
-    ASSERT_EQ(file.size(), 44u + std::size_t{channels} * bits / 8 * rate * seconds);
-    EXPECT_EQ(file.substr(0, 44), ExpectedHeader(channels, bits, rate, seconds));
-    EXPECT_TRUE(AllBytesFrom(file, 44, bits == 8 ? 0x80 : 0x00));
-}
-
-std::vector<fs::path> Entries(const fs::path& folder) {
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename());
-    }
-    return names;
-}
-
-TEST(WindowsFileTest, WithoutArgumentsWritesTheDefaultFile) {
-    const ScratchFolder folder;
-    ExpectSuccess(RunTesmcon({}, folder.path()));
-    const std::string file = ReadBytes(folder / "TESMWAV.WAV");
-    ASSERT_EQ(file.size(), 480044u);
-    EXPECT_EQ(file.substr(0, 44), DefaultHeaderBytes());
-    EXPECT_TRUE(AllBytesFrom(file, 44, 0x80));
-    EXPECT_EQ(Entries(folder.path()), std::vector<fs::path>{"TESMWAV.WAV"});
-}
-
-TEST(WindowsFileTest, WritesAllFourFormatsByteForByte) {
-    struct Format {
-        const char* typeCode;
-        std::uint16_t channels;
-        std::uint16_t bits;
-    };
-    for (const Format f : {Format{"1", 1, 8}, Format{"2", 2, 8}, Format{"3", 1, 16},
-                           Format{"4", 2, 16}}) {
-        SCOPED_TRACE(f.typeCode);
-        const ScratchFolder folder;
-        // 11025 Hz gives 8-bit mono an odd data size: no pad byte may follow.
-        ExpectSuccess(RunTesmcon({"-s", "3", "-h", "11025", "-t", f.typeCode, "out.wav"},
-                                 folder.path()));
-        ExpectWaveFile(folder / "out.wav", f.channels, f.bits, 11025, 3);
-    }
-}
-
-TEST(WindowsFileTest, OverwritesALongerExistingFile) {
-    const ScratchFolder folder;
-    std::ofstream(folder / "old.wav", std::ios::binary) << std::string(20000, 'x');
-    ExpectSuccess(RunTesmcon({"old.wav", "-s", "1"}, folder.path()));
-    ExpectWaveFile(folder / "old.wav", 1, 8, 8000, 1);
-}
 
 TEST(WindowsFileTest, BlockBeyondThe32BitAddressSpaceGivesMemoryErrorAndTheHeaderAlone) {
     if (sizeof(void*) != 4) {

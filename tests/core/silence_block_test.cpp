@@ -23,8 +23,8 @@ TEST(SilenceBlockTest, HoldsOneSecondOfTheSilenceByte) {
         header.DeriveSizes(1);
         const auto block = SilenceBlock::Allocate(header);
         ASSERT_TRUE(block.has_value());
-        ASSERT_EQ(block->size(), std::size_t{c.blockAlign} * c.rate);
-        EXPECT_TRUE(std::all_of(block->data(), block->data() + block->size(),
+        ASSERT_EQ(block->Size(), std::size_t{c.blockAlign} * c.rate);
+        EXPECT_TRUE(std::all_of(block->Bytes().begin(), block->Bytes().end(),
                                 [&](std::uint8_t b) { return b == c.silence; }))
             << c.bits << "-bit";
     }

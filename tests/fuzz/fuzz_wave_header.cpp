@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Blocks up to 64 KiB are cheap enough to fill on every input.
     if (header.nAvgBytesPerSec <= 0x10000) {
         const auto block = tesm::SilenceBlock::Allocate(header);
-        Check(block.has_value() && block->size() == header.nAvgBytesPerSec, "block size");
+        Check(block.has_value() && block->Size() == header.nAvgBytesPerSec, "block size");
         const std::uint8_t silence = header.wBitsPerSample == 8 ? 0x80 : 0x00;
-        Check(std::all_of(block->data(), block->data() + block->size(),
+        Check(std::all_of(block->Bytes().begin(), block->Bytes().end(),
                           [silence](std::uint8_t b) { return b == silence; }),
               "block bytes");
     }

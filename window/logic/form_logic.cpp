@@ -1,12 +1,12 @@
 #include "form_logic.h"
 
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "length_syntax.h"
 #include "memory_stream.h"
+#include "silence_block.h"
 
 namespace tesm {
 namespace {
@@ -21,14 +21,13 @@ constexpr char kNoMemory[] = "メモリが足りません。";
 constexpr char kStopped[] = "作成は中止されました。";
 constexpr char kVersion[] = "version 0.10 byQ5V";
 
-constexpr std::uint16_t kEnterKey = 13;   // virtual-key code of Enter
-constexpr std::uint32_t kFallbackSeconds = 60;  // what an invalid length becomes
+constexpr std::uint16_t kEnterKey = 13;  // virtual-key code of Enter
 
 // nSamplesPerSec for each index of the rate list.
 constexpr std::array<std::uint32_t, 9> kRates = {8000,  11025, 12000, 16000, 22050,
                                                  24000, 32000, 44100, 48000};
 
-std::string SizeText(std::uint32_t fileBytes) {
+std::string SizeText(std::uint64_t fileBytes) {
     return std::to_string(fileBytes) + " Byte";
 }
 
@@ -56,32 +55,28 @@ std::int32_t FormLogic::UpdateFileSize() {
     }
     // A negative length, or one whose file would not fit the 32-bit size
     // fields, is refused like a text that is no number, so that the label,
-    // the header and the result describe the file a press would make.
+    // the header and the result describe the file a press would make. It
+    // becomes the default length.
     if (!seconds || *seconds < 0 || !header.SizesFit(static_cast<std::uint32_t>(*seconds))) {
         view_.ShowMessage(kInvalidLength);
-        view_.SetSecEditText(std::to_string(kFallbackSeconds));
-        seconds = kFallbackSeconds;
+        view_.SetSecEditText(std::to_string(kDefaultSeconds));
+        seconds = kDefaultSeconds;
     }
     header.DeriveSizes(static_cast<std::uint32_t>(*seconds));
-    view_.SetSizeLabelText(SizeText(header.riffSize + 8));
+    view_.SetSizeLabelText(SizeText(header.FileBytes()));
     return *seconds;
 }
 
 void FormLogic::FormCreate() {
     Idle = 1;
-    std::memcpy(header.riffTag, "RIFF", 4);
-    header.riffSize = 480036;  // 60 seconds at 8000 bytes per second, plus 36
-    std::memcpy(header.waveTag, "WAVE", 4);
-    std::memcpy(header.fmtTag, "fmt ", 4);
-    header.fmtSize = 16;    // a PCM format chunk
-    header.wFormatTag = 1;  // uncompressed PCM
+    // The default header: its rate and its 8-bit field are kept whatever the
+    // rate list and the sample-size buttons show; channels and sizes follow
+    // the buttons.
+    header = WaveHeader{};
     header.nChannels = view_.MonoChecked() ? 1 : 2;
-    header.nSamplesPerSec = kRates[0];  // whatever the rate list shows
     header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
     header.nAvgBytesPerSec = std::uint32_t{header.nBlockAlign} * header.nSamplesPerSec;
-    header.wBitsPerSample = 8;  // matches the 8-bit button the window starts with
-    std::memcpy(header.dataTag, "data", 4);
-    header.dataSize = header.nAvgBytesPerSec * kFallbackSeconds;
+    header.dataSize = header.nAvgBytesPerSec * kDefaultSeconds;
     UpdateFileSize();
 }
 
@@ -149,7 +144,7 @@ void FormLogic::Create(std::uint32_t seconds) {
     // The creation's own copy of the header: a change made through the pump
     // reaches the label and the next creation, never this one.
     const WaveHeader image = header;
-    const std::size_t fileBytes = std::size_t{image.riffSize} + 8;
+    const auto fileBytes = static_cast<std::size_t>(image.FileBytes());
 
     // Room for the whole file at once, so that it is never copied to grow.
     std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, allocate_);
@@ -165,7 +160,7 @@ void FormLogic::Create(std::uint32_t seconds) {
     }
 
     for (std::uint32_t pass = 0; pass < seconds; ++pass) {
-        if (!stream->Write({block->data(), block->size()})) {
+        if (!stream->Write(block->Bytes())) {
             EndOutOfMemory();
             return;
         }

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "byte_allocator.h"
 #include "form_view.h"
-#include "silence_block.h"
 #include "wave_header.h"
 
 namespace tesm {

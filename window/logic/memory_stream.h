@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "silence_block.h"
+#include "byte_allocator.h"
 
 namespace tesm {
 

@@ -43,7 +43,7 @@ std::vector<std::uint8_t> FileOf(const WaveHeader& header, std::uint32_t seconds
     std::vector<std::uint8_t> file(image.begin(), image.end());
     const auto block = SilenceBlock::Allocate(header);
     for (std::uint32_t second = 0; second < seconds; ++second) {
-        file.insert(file.end(), block->data(), block->data() + block->size());
+        file.insert(file.end(), block->Bytes().begin(), block->Bytes().end());
     }
     return file;
 }
@@ -95,56 +95,57 @@ protected:
 
 struct EndCase {
     const char* name;
-    const char* seconds;
-    bool dialogAccepts;
-    bool fileExists;
-    bool answerYes;
-    int stopAtPump;  // 0 for none
-    int failAllocation;
-    std::optional<std::string> saveFailure;
+    const char* seconds = "3";
+    bool dialogAccepts = true;
+    bool fileExists = false;
+    bool answerYes = true;
+    int stopAtPump = 0;      // 0 for none
+    int failAllocation = 0;  // 0 for none
+    std::optional<std::string> saveFailure = std::nullopt;  // the save succeeds
     Log expected;
-    std::uint32_t savedSeconds;  // 0 when no file is written
+    std::uint32_t savedSeconds = 0;  // 0 when no file is written
 };
 
 const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd'};
 
 TEST_F(CreationTest, EndsAsItsSituationSays) {
+    const Log overwriteAgreed = {"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"};
     const EndCase cases[] = {
-        {"finished", "3", true, false, true, 0, 0, {}, kStart + Pumps(3) + kFinished, 3},
-        {"stopped in the first pass", "3", true, false, true, 1, 0, {},
-         kStart + Pumps(1) + kStopped, 0},
-        {"stopped in the last pass", "3", true, false, true, 3, 0, {},
-         kStart + Pumps(3) + kStopped, 0},
-        {"empty field", "", true, false, true, 0, 0, {}, {}, 0},
-        {"zero field", "0", true, false, true, 0, 0, {}, {}, 0},
-        {"dialog cancelled", "3", false, false, true, 0, 0, {}, {"dialog out.wav"}, 0},
-        {"overwrite refused", "3", true, true, false, 0, 0, {}, {"dialog out.wav", kOverwrite}, 0},
-        {"overwrite agreed", "3", true, true, true, 0, 0, {},
-         Log{"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"} + Pumps(3) + kFinished,
-         3},
-        {"overwrite agreed, then stopped", "3", true, true, true, 2, 0, {},
-         Log{"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"} + Pumps(2) + kStopped,
-         0},
-        {"stream cannot be had", "3", true, false, true, 0, 1, {},
-         kStart + Log{"message 0 メモリが足りません。", "caption 作　成", "cursor normal"}, 0},
-        {"block cannot be had", "3", true, false, true, 0, 2, {},
-         kStart + Log{"caption 作　成", "message 0 メモリが足りません。", "cursor normal"}, 0},
-        {"save fails", "3", true, false, true, 0, 0, "No space left on device",
-         kStart + Pumps(3) +
-             Log{"save out.wav", "error Cannot save the file \"out.wav\".\nNo space left on device",
-                 "caption 作　成", "cursor normal"},
-         0},
-        {"save over an existing file fails", "3", true, true, true, 0, 0, "Permission denied",
-         Log{"dialog out.wav", kOverwrite, "cursor busy", "caption 中　止"} + Pumps(3) +
-             Log{"save out.wav", "error Cannot save the file \"out.wav\".\nPermission denied",
-                 "caption 作　成", "cursor normal"},
-         0},
-        {"not a number", "abc", true, false, true, 0, 0, {},
-         Log{kInvalid} + kStart + Pumps(60) + kFinished, 60},
-        {"negative", "-1", true, false, true, 0, 0, {},
-         Log{kInvalid} + kStart + Pumps(60) + kFinished, 60},
-        {"file beyond 4 GiB", "536871", true, false, true, 0, 0, {},
-         Log{kInvalid} + kStart + Pumps(60) + kFinished, 60},
+        {.name = "finished", .expected = kStart + Pumps(3) + kFinished, .savedSeconds = 3},
+        {.name = "stopped in the first pass", .stopAtPump = 1,
+         .expected = kStart + Pumps(1) + kStopped},
+        {.name = "stopped in the last pass", .stopAtPump = 3,
+         .expected = kStart + Pumps(3) + kStopped},
+        {.name = "empty field", .seconds = "", .expected = {}},
+        {.name = "zero field", .seconds = "0", .expected = {}},
+        {.name = "dialog cancelled", .dialogAccepts = false, .expected = {"dialog out.wav"}},
+        {.name = "overwrite refused", .fileExists = true, .answerYes = false,
+         .expected = {"dialog out.wav", kOverwrite}},
+        {.name = "overwrite agreed", .fileExists = true,
+         .expected = overwriteAgreed + Pumps(3) + kFinished, .savedSeconds = 3},
+        {.name = "overwrite agreed, then stopped", .fileExists = true, .stopAtPump = 2,
+         .expected = overwriteAgreed + Pumps(2) + kStopped},
+        {.name = "stream cannot be had", .failAllocation = 1,
+         .expected = kStart + Log{"message 0 メモリが足りません。", "caption 作　成", "cursor normal"}},
+        {.name = "block cannot be had", .failAllocation = 2,
+         .expected = kStart + Log{"caption 作　成", "message 0 メモリが足りません。", "cursor normal"}},
+        {.name = "save fails", .saveFailure = "No space left on device",
+         .expected = kStart + Pumps(3) +
+                     Log{"save out.wav",
+                         "error Cannot save the file \"out.wav\".\nNo space left on device",
+                         "caption 作　成", "cursor normal"}},
+        {.name = "save over an existing file fails", .fileExists = true,
+         .saveFailure = "Permission denied",
+         .expected = overwriteAgreed + Pumps(3) +
+                     Log{"save out.wav",
+                         "error Cannot save the file \"out.wav\".\nPermission denied",
+                         "caption 作　成", "cursor normal"}},
+        {.name = "not a number", .seconds = "abc",
+         .expected = Log{kInvalid} + kStart + Pumps(60) + kFinished, .savedSeconds = 60},
+        {.name = "negative", .seconds = "-1",
+         .expected = Log{kInvalid} + kStart + Pumps(60) + kFinished, .savedSeconds = 60},
+        {.name = "file beyond 4 GiB", .seconds = "536871",
+         .expected = Log{kInvalid} + kStart + Pumps(60) + kFinished, .savedSeconds = 60},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,16 +184,19 @@ TEST_F(CreationTest, EndsAsItsSituationSays) {
 TEST_F(CreationTest, AfterACloseRequestNoEndMessageIsShown) {
     struct QuitCase {
         const char* name;
-        bool stop;
-        int failAllocation;
+        bool stop = false;
+        int failAllocation = 0;  // 0 for none
         Log expected;
-        bool saved;
+        bool saved = false;
     };
     const QuitCase cases[] = {
-        {"finished", false, 0, kStart + Pumps(2) + Log{"save out.wav", "caption 作　成", "cursor normal"},
-         true},
-        {"stopped", true, 0, kStart + Pumps(1) + Log{"caption 作　成", "cursor normal"}, false},
-        {"no memory for the block", false, 2, kStart + Log{"caption 作　成", "cursor normal"}, false},
+        {.name = "finished",
+         .expected = kStart + Pumps(2) + Log{"save out.wav", "caption 作　成", "cursor normal"},
+         .saved = true},
+        {.name = "stopped", .stop = true,
+         .expected = kStart + Pumps(1) + Log{"caption 作　成", "cursor normal"}},
+        {.name = "no memory for the block", .failAllocation = 2,
+         .expected = kStart + Log{"caption 作　成", "cursor normal"}},
     };
     for (const QuitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,8 +323,10 @@ TEST_F(CreationTest, SavedFileIsSilentWaveForAnIndependentReader) {
         std::size_t fileBytes;
     };
     const Case cases[] = {
-        {true, true, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000, 480044},
-        {false, false, 7, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 10584044},
+        {.bit8 = true, .mono = true, .hzIndex = 0, .format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8,
+         .channels = 1, .rate = 8000, .fileBytes = 480044},
+        {.bit8 = false, .mono = false, .hzIndex = 7, .format = SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         .channels = 2, .rate = 44100, .fileBytes = 10584044},
     };
     for (const Case& c : cases) {
         view.files.clear();
