@@ -6,10 +6,10 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QSaveFile>
 #include <exception>
 
 #include "message_boxes.h"
+#include "save_file.h"
 
 TTesmForm* TesmForm = nullptr;
 
@@ -186,18 +186,5 @@ bool TTesmForm::QuitRequested() {
 
 std::optional<std::string> TTesmForm::SaveToFile(const std::string& name,
                                                  std::span<const std::uint8_t> bytes) {
-    QSaveFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString().toStdString();
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString().toStdString();
-    }
-    return std::nullopt;
+    return SaveFileInOnePiece(name, bytes);
 }

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
+#include <system_error>
+
+#include <sys/resource.h>
 
 #include "Unit1.h"
 #include "modal_answerer.h"
@@ -216,33 +220,81 @@ TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     EXPECT_EQ(ReadAll(path), ExpectedFile(1, 8000, 8, 1));
 }
 
-TEST_F(EndToEnd, FailedSaveShowsTheErrorBoxAndLeavesTheWindowIdle) {
-    // Places where not even root can create a file: a folder that does not
-    // exist, and a "folder" that is a file.
-    const QString plainFile = folder.filePath(QStringLiteral("plain"));
-    {
-        QFile plain(plainFile);
-        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+// Limits the size of the files this process writes while it lives; a write
+// past the limit then fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
     }
-    for (const QString& path : {folder.filePath(QStringLiteral("missing/out.wav")),
-                                plainFile + QStringLiteral("/out.wav")}) {
-        SCOPED_TRACE(path.toStdString());
+    ~FileSizeLimit() {
+        (void)::setrlimit(RLIMIT_FSIZE, &saved_);
+        (void)std::signal(SIGXFSZ, savedSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+};
+
+TEST_F(EndToEnd, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
+    // The open and the write failing where not even root gets past them.
+    const QString plainFile = folder.filePath(QStringLiteral("plain"));
+    const QString oldFile = folder.filePath(QStringLiteral("old.wav"));
+    for (const QString& path : {plainFile, oldFile}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old content");
+    }
+    const struct {
+        const char* step;
+        QString path;
+        int error;
+        rlim_t fileSizeLimit;
+    } cases[] = {
+        {"open: no such folder", folder.filePath(QStringLiteral("missing/out.wav")), ENOENT,
+         RLIM_INFINITY},
+        {"open: a file as the folder", plainFile + QStringLiteral("/out.wav"), ENOTDIR,
+         RLIM_INFINITY},
+        // 8044 bytes to write, 4096 allowed: the first write comes back short.
+        {"write: past the file size limit", oldFile, EFBIG, 4096},
+    };
+    for (const auto& failing : cases) {
+        SCOPED_TRACE(failing.step);
         Type(form->SecEdit, QStringLiteral("1"));
-        answerer.saveAs = path;
+        answerer.saveAs = failing.path;
+        answerer.answer = QMessageBox::Yes;
         answerer.seen.clear();
-        Press();
-        ASSERT_EQ(answerer.seen.size(), 2u);
-        const SeenModal& error = answerer.seen[1];
+        {
+            const FileSizeLimit limit(failing.fileSizeLimit);
+            Press();
+        }
+        ASSERT_FALSE(answerer.seen.empty());
+        const SeenModal& error = answerer.seen.back();
         EXPECT_EQ(error.icon, QMessageBox::Critical);
         EXPECT_EQ(error.buttons, QMessageBox::Ok);
         EXPECT_EQ(error.title, QCoreApplication::applicationName());
-        EXPECT_TRUE(error.text.contains(path)) << error.text.toStdString();
-        EXPECT_FALSE(QFile::exists(path));
+        const QString reason = QString::fromStdString(std::generic_category().message(failing.error));
+        EXPECT_EQ(error.text, QStringLiteral("Cannot save the file \"%1\".\n%2").arg(failing.path, reason));
         ExpectIdle();
     }
+    EXPECT_EQ(ReadAll(oldFile), QByteArray("old content"));
     // No file made, no temporary file left behind.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList{QStringLiteral("plain")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+              (QStringList{QStringLiteral("old.wav"), QStringLiteral("plain")}));
+
+    // The next creation works.
+    answerer.saveAs = oldFile;
+    answerer.seen.clear();
+    Press();
+    EXPECT_EQ(answerer.Texts(), (std::vector<QString>{kOverwrite, kFinished}));
+    EXPECT_EQ(ReadAll(oldFile), ExpectedFile(1, 8000, 8, 1));
 }
 
 }  // namespace
