@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QTimer>
 #include <exception>
 
 #include "message_boxes.h"
@@ -86,7 +88,16 @@ void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });
 }
 void TTesmForm::SecEditExit() {
+    // A mouse press on the make button moves the focus first, so the exit
+    // runs while the press is being delivered. A message box it shows then
+    // takes the button's release, and the button would never report its
+    // click: the press is completed once it has been delivered.
+    const bool pressingMakeButton = QApplication::focusWidget() == MakeButton &&
+                                    QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     Dispatch([this] { logic.SecEditExit(); });
+    if (pressingMakeButton && !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+        QTimer::singleShot(0, MakeButton, [this] { MakeButton->click(); });
+    }
 }
 void TTesmForm::HzCBChange() {
     Dispatch([this] { logic.HzCBChange(); });

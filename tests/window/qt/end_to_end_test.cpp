@@ -220,6 +220,28 @@ TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     EXPECT_EQ(ReadAll(path), ExpectedFile(1, 8000, 8, 1));
 }
 
+TEST_F(EndToEnd, PressThatLeavesAnInvalidLengthStillCounts) {
+    // As the desktop delivers it: the press on the button moves the focus,
+    // the field's exit shows the message, and the release arrives while the
+    // message still blocks the window.
+    const QString path = folder.filePath(QStringLiteral("after message.wav"));
+    form->SecEdit->setFocus();
+    form->SecEdit->setText(QStringLiteral("abc"));
+    answerer.saveAs = path;
+    QWindow* window = form->windowHandle();
+    const QPoint onButton = form->MakeButton->mapTo(form.get(), form->MakeButton->rect().center());
+    answerer.whileNextBoxShows = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, onButton); };
+    QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.seen.size() >= 3 && form->logic.Idle == 1; }));
+
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_EQ(answerer.seen[0].text, QStringLiteral("不正な値です｡"));
+    EXPECT_TRUE(answerer.seen[1].saveDialog);
+    EXPECT_EQ(answerer.seen[2].text, kFinished);
+    EXPECT_EQ(ReadAll(path), ExpectedFile(60, 8000, 8, 1));
+    ExpectIdle();
+}
+
 // Limits the size of the files this process writes while it lives; a write
 // past the limit then fails with EFBIG instead of raising SIGXFSZ.
 class FileSizeLimit {

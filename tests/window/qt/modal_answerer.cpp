@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 #include "Unit1.h"
 
@@ -72,6 +73,9 @@ void ModalAnswerer::Poll() {
         record.buttons = box->standardButtons();
         record.defaultButton = box->standardButton(box->defaultButton());
         seen.push_back(record);
+        if (whileNextBoxShows) {
+            std::exchange(whileNextBoxShows, {})();
+        }
         box->button(record.buttons.testFlag(answer) ? answer : QMessageBox::Ok)->click();
     }
 }
