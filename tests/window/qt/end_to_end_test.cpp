@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "Unit1.h"
+#include "form_controls.h"
 #include "modal_answerer.h"
 
 namespace {
@@ -72,25 +73,26 @@ protected:
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(7, radio->height() / 2));
     }
     void PickRate(int index) {
-        form->HzCB->setFocus();
-        while (form->HzCB->currentIndex() != index) {
-            QTest::keyClick(form->HzCB, index > form->HzCB->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        ui.HzCB->setFocus();
+        while (ui.HzCB->currentIndex() != index) {
+            QTest::keyClick(ui.HzCB, index > ui.HzCB->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
         }
     }
     void Press() {
-        QTest::mouseClick(form->MakeButton, Qt::LeftButton);
+        QTest::mouseClick(ui.MakeButton, Qt::LeftButton);
         EXPECT_TRUE(answerer.ReturnToWindow());
     }
 
     // Idle again, as after every end of a creation.
     void ExpectIdle() {
         EXPECT_EQ(form->logic.Idle, 1);
-        EXPECT_EQ(form->MakeButton->text(), QStringLiteral("作　成"));
+        EXPECT_EQ(ui.MakeButton->text(), QStringLiteral("作　成"));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
     QTemporaryDir folder;
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
+    const FormControls ui{*form};
     ModalAnswerer answerer{*form};
 };
 
@@ -109,9 +111,9 @@ TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
     };
     for (const auto& made : cases) {
         SCOPED_TRACE(made.name);
-        Type(form->SecEdit, QString::fromLatin1(made.seconds));
-        ClickRadio(made.sixteenBits ? form->Bit_16RB : form->Bit_8RB);
-        ClickRadio(made.stereo ? form->Type_stereoRB : form->Type_monoRB);
+        Type(ui.SecEdit, QString::fromLatin1(made.seconds));
+        ClickRadio(made.sixteenBits ? ui.Bit_16RB : ui.Bit_8RB);
+        ClickRadio(made.stereo ? ui.Type_stereoRB : ui.Type_monoRB);
         PickRate(made.rateIndex);
         // Typed without the extension: the dialog adds it.
         const QString base = folder.filePath(QString::fromLatin1(made.name).remove(' '));
@@ -133,7 +135,7 @@ TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
         const QString path = base + ".wav";
         const QByteArray expected = ExpectedFile(seconds, made.rate, bits, channels);
         EXPECT_EQ(ReadAll(path), expected);
-        EXPECT_EQ(form->SizeLabel->text(), QStringLiteral("%1 Byte").arg(expected.size()));
+        EXPECT_EQ(ui.SizeLabel->text(), QStringLiteral("%1 Byte").arg(expected.size()));
 
         SF_INFO info{};
         SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
@@ -155,7 +157,7 @@ TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
     Press();
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].text, QStringLiteral("8-bitstereo11025Hz.wav"));
-    EXPECT_EQ(form->SaveDialog->directory(), QDir(folder.path()));
+    EXPECT_EQ(ui.SaveDialog->directory(), QDir(folder.path()));
 }
 
 TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
@@ -165,7 +167,7 @@ TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    Type(form->SecEdit, QStringLiteral("1"));
+    Type(ui.SecEdit, QStringLiteral("1"));
     answerer.saveAs = path;
 
     answerer.answer = QMessageBox::No;
@@ -190,7 +192,7 @@ TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
 
 TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     const QString path = folder.filePath(QStringLiteral("stopped.wav"));
-    Type(form->SecEdit, QStringLiteral("1000"));
+    Type(ui.SecEdit, QStringLiteral("1000"));
     answerer.saveAs = path;
     // A user's press while the creation runs: it reaches the button inside
     // the creation's event pump.
@@ -198,7 +200,7 @@ TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() == nullptr && form->logic.Idle == 0 && ++passesSeen == 3) {
-            QTest::mouseClick(form->MakeButton, Qt::LeftButton);
+            QTest::mouseClick(ui.MakeButton, Qt::LeftButton);
         }
     });
     presser.start(0);
@@ -213,7 +215,7 @@ TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     ExpectIdle();
 
     // The next press starts anew.
-    Type(form->SecEdit, QStringLiteral("1"));
+    Type(ui.SecEdit, QStringLiteral("1"));
     answerer.seen.clear();
     Press();
     EXPECT_EQ(answerer.Texts(), std::vector<QString>{kFinished});
@@ -225,11 +227,11 @@ TEST_F(EndToEnd, PressThatLeavesAnInvalidLengthStillCounts) {
     // the field's exit shows the message, and the release arrives while the
     // message still blocks the window.
     const QString path = folder.filePath(QStringLiteral("after message.wav"));
-    form->SecEdit->setFocus();
-    form->SecEdit->setText(QStringLiteral("abc"));
+    ui.SecEdit->setFocus();
+    ui.SecEdit->setText(QStringLiteral("abc"));
     answerer.saveAs = path;
     QWindow* window = form->windowHandle();
-    const QPoint onButton = form->MakeButton->mapTo(form.get(), form->MakeButton->rect().center());
+    const QPoint onButton = ui.MakeButton->mapTo(form.get(), ui.MakeButton->rect().center());
     answerer.whileNextBoxShows = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, onButton); };
     QTest::mousePress(window, Qt::LeftButton, {}, onButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.seen.size() >= 3 && form->logic.Idle == 1; }));
@@ -289,7 +291,7 @@ TEST_F(EndToEnd, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
     };
     for (const auto& failing : cases) {
         SCOPED_TRACE(failing.step);
-        Type(form->SecEdit, QStringLiteral("1"));
+        Type(ui.SecEdit, QStringLiteral("1"));
         answerer.saveAs = failing.path;
         answerer.answer = QMessageBox::Yes;
         answerer.seen.clear();

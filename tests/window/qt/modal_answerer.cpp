@@ -49,7 +49,7 @@ void ModalAnswerer::Poll() {
     }
     SeenModal record;
     record.title = modal->windowTitle();
-    record.makeCaption = form_.MakeButton->text();
+    record.makeCaption = form_.findChild<QPushButton*>(QStringLiteral("MakeButton"))->text();
     record.busyCursor = QGuiApplication::overrideCursor() != nullptr;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
