@@ -8,6 +8,8 @@ jobs=$(nproc)
 # The benchmark programs too, so that they build cleanly and are checked.
 "$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON -DTESM_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+# The window on a real X display, driven as a person drives it.
+bash "$root/tests/desktop/run.sh" "$root/build"
 "$root/scripts/package-test.sh" "$root/build"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
