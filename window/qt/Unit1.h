@@ -19,8 +19,8 @@ class TTesmForm;
 // The controls are the window's own: others find them by object name.
 class TTesmForm : public QWidget, private tesm::FormView {
     Q_OBJECT
-    // The controls that uic builds from the description; first, so that
-    // they exist before anything else of the window.
+    // The controls that uic builds from the description; declared first, so
+    // that it is made before the logic that works through it.
     std::unique_ptr<Ui::TTesmForm> ui_;
 
 public:
@@ -34,7 +34,8 @@ public:
     tesm::FormLogic logic{*this};
 
 private slots:
-    // The handlers the description binds to (by name, so private works).
+    // The handlers the description binds to; its connections name them as
+    // strings, which reach private slots too.
     void FormDblClick();
     void MakeButtonClick();
     void SecEditKeyDown(quint16& key);
