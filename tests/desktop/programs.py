@@ -1,5 +1,8 @@
 """The builds the scenarios run against. Each says how it is started, how a
-path is typed into its save dialog, and the titles its windows carry."""
+path is typed into its save dialog, and the titles its windows carry; the
+scenarios expect the same of every build. Another build (tesmwin.exe under
+wine) is one more class with these members in BUILDS, named on the command
+line of desktop_test.py."""
 
 import os
 
