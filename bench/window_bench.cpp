@@ -8,6 +8,7 @@
 //                                   since the epoch) at which the window,
 //                                   built as tesmwin builds it, is first shown
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -42,9 +43,17 @@ int Startup() {
     return shown ? 0 : 1;
 }
 
+// A control of the window, found as outside code must: by its object name.
+template <typename Control>
+Control* Find(const QWidget& form, const char* name) {
+    return form.findChild<Control*>(QString::fromLatin1(name));
+}
+
 int Creation(const QString& path) {
     TTesmForm form;
     form.show();
+    auto* secEdit = Find<QLineEdit>(form, "SecEdit");
+    auto* hzList = Find<QComboBox>(form, "HzCB");
     QString lastMessage;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
@@ -60,17 +69,17 @@ int Creation(const QString& path) {
     });
     answerer.start(10);
 
-    form.SecEdit->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form.SecEdit, QStringLiteral("3600"));
-    QTest::mouseClick(form.Bit_16RB, Qt::LeftButton, {}, QPoint(7, 8));
-    QTest::mouseClick(form.Type_stereoRB, Qt::LeftButton, {}, QPoint(7, 8));
-    form.HzCB->setFocus();
-    while (form.HzCB->currentIndex() < 8) {
-        QTest::keyClick(form.HzCB, Qt::Key_Down);
+    secEdit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(secEdit, QStringLiteral("3600"));
+    QTest::mouseClick(Find<QWidget>(form, "Bit_16RB"), Qt::LeftButton, {}, QPoint(7, 8));
+    QTest::mouseClick(Find<QWidget>(form, "Type_stereoRB"), Qt::LeftButton, {}, QPoint(7, 8));
+    hzList->setFocus();
+    while (hzList->currentIndex() < 8) {
+        QTest::keyClick(hzList, Qt::Key_Down);
     }
 
     const auto start = std::chrono::steady_clock::now();
-    QTest::mouseClick(form.MakeButton, Qt::LeftButton);
+    QTest::mouseClick(Find<QWidget>(form, "MakeButton"), Qt::LeftButton);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     if (lastMessage != QStringLiteral("作成終了しました。")) {

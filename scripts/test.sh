@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in this order:
 #   1. the whole suite in build/, with warnings as errors and the benchmark programs;
-#   2. the Debian package test (scripts/package-test.sh);
-#   3. the whole suite again in build-asan/, under AddressSanitizer and
+#   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh);
+#   3. the Debian package test (scripts/package-test.sh);
+#   4. the whole suite again in build-asan/, under AddressSanitizer and
 #      UndefinedBehaviorSanitizer;
-#   4. the fuzzers, 20 seconds each (scripts/fuzz.sh);
-#   5. clang-tidy and cppcheck (scripts/static-checks.sh);
-#   6. tesmcon's Windows builds and their tests under wine (scripts/windows-test.sh).
+#   5. the fuzzers, 20 seconds each (scripts/fuzz.sh);
+#   6. clang-tidy and cppcheck (scripts/static-checks.sh);
+#   7. the Windows builds and their tests under wine (scripts/windows-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -14,6 +15,8 @@ jobs=$(nproc)
 # The benchmark programs too, so that they build cleanly and are checked.
 "$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON -DTESM_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+# The window on a real X display, driven as a person drives it.
+bash "$root/tests/desktop/run.sh" "$root/build"
 "$root/scripts/package-test.sh" "$root/build"
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON

@@ -1,15 +1,18 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QSaveFile>
+#include <QTimer>
 #include <exception>
 
 #include "message_boxes.h"
+#include "ui_Unit1.h"
+#include "save_file.h"
 
 TTesmForm* TesmForm = nullptr;
 
@@ -35,21 +38,24 @@ constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
 
 }  // namespace
 
-TTesmForm::TTesmForm(QWidget* parent) : QWidget(parent, kFormFlags) {
-    setupUi(this);
+TTesmForm::TTesmForm(QWidget* parent)
+    : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
+    ui_->setupUi(this);
     // Pixel sizes and a list of families are beyond what the description holds.
     setFont(FormFont(12));
-    for (QLabel* label : {Label1, SizeLabel, IDLabel}) {
+    for (QLabel* label : {ui_->Label1, ui_->SizeLabel, ui_->IDLabel}) {
         label->setFont(FormFont(16));
         FitToText(label);
     }
-    MakeButton->setFont(FormFont(16));
+    ui_->MakeButton->setFont(FormFont(16));
     // "*" rather than "*.*", which would hide files without an extension.
-    SaveDialog->setNameFilters({QStringLiteral("WAVE Files(*.wav)"), QStringLiteral("All Files(*)")});
+    ui_->SaveDialog->setNameFilters({QStringLiteral("WAVE Files(*.wav)"), QStringLiteral("All Files(*)")});
     // The first focus arrives with the window's activation, which selects nothing.
-    SecEdit->selectAll();
+    ui_->SecEdit->selectAll();
     FormCreate();
 }
+
+TTesmForm::~TTesmForm() = default;
 
 template <typename Handler>
 void TTesmForm::Dispatch(Handler handler) {
@@ -86,7 +92,16 @@ void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });
 }
 void TTesmForm::SecEditExit() {
+    // A mouse press on the make button moves the focus first, so the exit
+    // runs while the press is being delivered. A message box it shows then
+    // takes the button's release, and the button would never report its
+    // click: the press is completed once it has been delivered.
+    const bool pressingMakeButton = QApplication::focusWidget() == ui_->MakeButton &&
+                                    QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     Dispatch([this] { logic.SecEditExit(); });
+    if (pressingMakeButton && !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+        QTimer::singleShot(0, ui_->MakeButton, [this] { ui_->MakeButton->click(); });
+    }
 }
 void TTesmForm::HzCBChange() {
     Dispatch([this] { logic.HzCBChange(); });
@@ -99,35 +114,35 @@ void TTesmForm::Type_monoRBClick() {
 }
 
 std::string TTesmForm::SecEditText() {
-    return SecEdit->text().toStdString();
+    return ui_->SecEdit->text().toStdString();
 }
 
 void TTesmForm::SetSecEditText(const std::string& text) {
-    SecEdit->setText(QString::fromStdString(text));
+    ui_->SecEdit->setText(QString::fromStdString(text));
 }
 
 void TTesmForm::SetSizeLabelText(const std::string& text) {
-    SizeLabel->setText(QString::fromStdString(text));
-    FitToText(SizeLabel);
+    ui_->SizeLabel->setText(QString::fromStdString(text));
+    FitToText(ui_->SizeLabel);
 }
 
 bool TTesmForm::Bit8Checked() {
-    return Bit_8RB->isChecked();
+    return ui_->Bit_8RB->isChecked();
 }
 
 bool TTesmForm::MonoChecked() {
-    return Type_monoRB->isChecked();
+    return ui_->Type_monoRB->isChecked();
 }
 
 int TTesmForm::HzIndex() {
     // Qt keeps the last pick's index while the user types; a typed text
     // has selected no item unless it is that item's.
-    const int index = HzCB->currentIndex();
-    return index >= 0 && HzCB->itemText(index) == HzCB->currentText() ? index : -1;
+    const int index = ui_->HzCB->currentIndex();
+    return index >= 0 && ui_->HzCB->itemText(index) == ui_->HzCB->currentText() ? index : -1;
 }
 
 void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
-    MakeButton->setText(QString::fromStdString(caption));
+    ui_->MakeButton->setText(QString::fromStdString(caption));
 }
 
 void TTesmForm::ShowMessage(const std::string& text) {
@@ -145,12 +160,12 @@ void TTesmForm::ShowError(const std::string& text) {
 bool TTesmForm::RunSaveDialog() {
     // Opens on the name accepted last, its folder and its name.
     if (!acceptedFileName_.isEmpty()) {
-        SaveDialog->selectFile(acceptedFileName_);
+        ui_->SaveDialog->selectFile(acceptedFileName_);
     }
-    if (SaveDialog->exec() != QDialog::Accepted) {
+    if (ui_->SaveDialog->exec() != QDialog::Accepted) {
         return false;
     }
-    acceptedFileName_ = SaveDialog->selectedFiles().value(0);
+    acceptedFileName_ = ui_->SaveDialog->selectedFiles().value(0);
     return true;
 }
 
@@ -186,18 +201,5 @@ bool TTesmForm::QuitRequested() {
 
 std::optional<std::string> TTesmForm::SaveToFile(const std::string& name,
                                                  std::span<const std::uint8_t> bytes) {
-    QSaveFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString().toStdString();
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString().toStdString();
-    }
-    return std::nullopt;
+    return SaveFileInOnePiece(name, bytes);
 }

@@ -7,20 +7,35 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include "form_logic.h"
 #include "form_view.h"
-#include "ui_Unit1.h"
 
-class TTesmForm : public QWidget, public Ui::TTesmForm, private tesm::FormView {
+namespace Ui {
+class TTesmForm;
+}
+
+// The controls are the window's own: others find them by object name.
+class TTesmForm : public QWidget, private tesm::FormView {
     Q_OBJECT
+    // The controls that uic builds from the description; declared first, so
+    // that it is made before the logic that works through it.
+    std::unique_ptr<Ui::TTesmForm> ui_;
+
 public:
     // Builds the controls from the description, then runs FormCreate.
     explicit TTesmForm(QWidget* parent = nullptr);
+    ~TTesmForm() override;
+    TTesmForm(const TTesmForm&) = delete;
+    TTesmForm& operator=(const TTesmForm&) = delete;
 
     // The format state and the handlers' logic.
     tesm::FormLogic logic{*this};
 
-public slots:
+private slots:
+    // The handlers the description binds to; its connections name them as
+    // strings, which reach private slots too.
     void FormDblClick();
     void MakeButtonClick();
     void SecEditKeyDown(quint16& key);

@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "Unit1.h"
+#include "display_failure.h"
 #include "message_boxes.h"
 
 void CreateMainWindow() {
@@ -32,8 +34,13 @@ void CentreOnScreen(QWidget& window) {
 }
 
 int RunTesmwin(int& argc, char** argv) {
-    QApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    // No window can be shown without a display: that ends here, status 1.
+    std::optional<QApplication> application;
+    {
+        const DisplayFailureExit noDisplay;
+        application.emplace(argc, argv);
+    }
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     try {
         CreateMainWindow();
         CentreOnScreen(*TesmForm);

@@ -14,5 +14,6 @@ void CentreOnScreen(QWidget& window);
 // Runs the program: application object with the icon MAINICON, the main
 // window, the event loop until the window is closed. An error of the
 // start-up itself is shown in the error box and the loop is not run.
-// Returns 0 on every path.
+// Returns 0 on every path on which the window can be shown; without a
+// display it prints one line on standard error and ends with status 1.
 int RunTesmwin(int& argc, char** argv);

@@ -10,6 +10,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "form_controls.h"
 #include "modal_answerer.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     void TearDown() override {
         // A valid length, so that the focus leaving the field on the way
         // out asks nothing.
-        form->SecEdit->setText(QStringLiteral("60"));
+        ui.SecEdit->setText(QStringLiteral("60"));
     }
 
     // The message texts shown while the action ran.
@@ -40,7 +41,7 @@ protected:
     }
     // With this length every recomputation shows one message, so the
     // messages count the handlers that ran.
-    void MakeLengthInvalid() { form->SecEdit->setText(QStringLiteral("abc")); }
+    void MakeLengthInvalid() { ui.SecEdit->setText(QStringLiteral("abc")); }
 
     // A click on a radio button's indicator, where a user clicks it.
     static void ClickRadio(QWidget* radio) {
@@ -48,90 +49,91 @@ protected:
     }
 
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
+    const FormControls ui{*form};
     ModalAnswerer answerer{*form};
 };
 
 using Texts = std::vector<QString>;
 
 TEST_F(Bindings, StartsWithTheLengthSelectedInTheFocusedField) {
-    EXPECT_EQ(QApplication::focusWidget(), form->SecEdit);
-    EXPECT_EQ(form->SecEdit->selectedText(), QStringLiteral("60"));
-    EXPECT_EQ(form->SizeLabel->text(), QStringLiteral("480044 Byte"));
+    EXPECT_EQ(QApplication::focusWidget(), ui.SecEdit);
+    EXPECT_EQ(ui.SecEdit->selectedText(), QStringLiteral("60"));
+    EXPECT_EQ(ui.SizeLabel->text(), QStringLiteral("480044 Byte"));
     EXPECT_EQ(form->logic.Idle, 1);
 }
 
 TEST_F(Bindings, TabChainFollowsTheCheckedRadioButtons) {
     auto chain = [&] {
         std::vector<QWidget*> stops;
-        form->SecEdit->setFocus();
+        ui.SecEdit->setFocus();
         for (int step = 0; step < 5; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             stops.push_back(QApplication::focusWidget());
         }
         return stops;
     };
-    EXPECT_EQ(chain(), (std::vector<QWidget*>{form->MakeButton, form->Bit_8RB, form->Type_monoRB,
-                                              form->HzCB, form->SecEdit}));
-    ClickRadio(form->Bit_16RB);
-    EXPECT_EQ(chain(), (std::vector<QWidget*>{form->MakeButton, form->Bit_16RB, form->Type_monoRB,
-                                              form->HzCB, form->SecEdit}));
+    EXPECT_EQ(chain(), (std::vector<QWidget*>{ui.MakeButton, ui.Bit_8RB, ui.Type_monoRB,
+                                              ui.HzCB, ui.SecEdit}));
+    ClickRadio(ui.Bit_16RB);
+    EXPECT_EQ(chain(), (std::vector<QWidget*>{ui.MakeButton, ui.Bit_16RB, ui.Type_monoRB,
+                                              ui.HzCB, ui.SecEdit}));
     EXPECT_TRUE(answerer.seen.empty());
 }
 
 TEST_F(Bindings, SecondsFieldKeysAndLeaving) {
     std::vector<quint16> keys;
-    QObject::connect(form->SecEdit, &FormLineEdit::keyDown, [&](quint16& key) { keys.push_back(key); });
+    QObject::connect(ui.SecEdit, &FormLineEdit::keyDown, [&](quint16& key) { keys.push_back(key); });
 
     MakeLengthInvalid();
-    EXPECT_EQ(Shown([&] { QTest::keyClick(form->SecEdit, Qt::Key_Return); }), Texts{kInvalid});
+    EXPECT_EQ(Shown([&] { QTest::keyClick(ui.SecEdit, Qt::Key_Return); }), Texts{kInvalid});
     MakeLengthInvalid();
-    EXPECT_EQ(Shown([&] { QTest::keyClick(form->SecEdit, Qt::Key_Enter, Qt::ShiftModifier); }),
+    EXPECT_EQ(Shown([&] { QTest::keyClick(ui.SecEdit, Qt::Key_Enter, Qt::ShiftModifier); }),
               Texts{kInvalid});
     MakeLengthInvalid();
     EXPECT_EQ(Shown([&] {
-                  QTest::keyClick(form->SecEdit, Qt::Key_A);
-                  QTest::keyClick(form->SecEdit, Qt::Key_Left);
-                  QTest::keyClick(form->SecEdit, Qt::Key_Backspace);
+                  QTest::keyClick(ui.SecEdit, Qt::Key_A);
+                  QTest::keyClick(ui.SecEdit, Qt::Key_Left);
+                  QTest::keyClick(ui.SecEdit, Qt::Key_Backspace);
               }),
               Texts{});
     // Tab: a key-down, then the focus leaves for the make button.
-    EXPECT_EQ(Shown([&] { QTest::keyClick(form->SecEdit, Qt::Key_Tab); }), Texts{kInvalid});
-    EXPECT_EQ(QApplication::focusWidget(), form->MakeButton);
+    EXPECT_EQ(Shown([&] { QTest::keyClick(ui.SecEdit, Qt::Key_Tab); }), Texts{kInvalid});
+    EXPECT_EQ(QApplication::focusWidget(), ui.MakeButton);
     EXPECT_EQ(keys, (std::vector<quint16>{0x0D, 0x10, 0x0D, 0x41, 0x25, 0x08, 0x09}));
 
     // Leaving by a click on another control.
-    form->SecEdit->setFocus();
+    ui.SecEdit->setFocus();
     MakeLengthInvalid();
-    EXPECT_EQ(Shown([&] { QTest::mouseClick(form->HzCB, Qt::LeftButton); }), Texts{kInvalid});
+    EXPECT_EQ(Shown([&] { QTest::mouseClick(ui.HzCB, Qt::LeftButton); }), Texts{kInvalid});
 
     // Another window taking the focus is no leaving.
-    form->SecEdit->setFocus();
+    ui.SecEdit->setFocus();
     MakeLengthInvalid();
     EXPECT_EQ(Shown([&] {
-                  QTest::mouseDClick(form->clientArea, Qt::LeftButton, {}, QPoint(250, 150));
+                  QTest::mouseDClick(ui.clientArea, Qt::LeftButton, {}, QPoint(250, 150));
               }),
               Texts{kVersion});
-    EXPECT_EQ(form->SecEdit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(ui.SecEdit->text(), QStringLiteral("abc"));
 }
 
 TEST_F(Bindings, SecondsFieldSelectsAllUnlessClicked) {
-    form->HzCB->setFocus();
-    QTest::keyClick(form->HzCB, Qt::Key_Tab);
-    EXPECT_EQ(form->SecEdit->selectedText(), QStringLiteral("60"));
-    form->MakeButton->setFocus();
-    QTest::mouseClick(form->SecEdit, Qt::LeftButton, {}, QPoint(70, 10));
-    EXPECT_TRUE(form->SecEdit->selectedText().isEmpty());
+    ui.HzCB->setFocus();
+    QTest::keyClick(ui.HzCB, Qt::Key_Tab);
+    EXPECT_EQ(ui.SecEdit->selectedText(), QStringLiteral("60"));
+    ui.MakeButton->setFocus();
+    QTest::mouseClick(ui.SecEdit, Qt::LeftButton, {}, QPoint(70, 10));
+    EXPECT_TRUE(ui.SecEdit->selectedText().isEmpty());
 }
 
 TEST_F(Bindings, RadioHandlersOnlyWhenABecomesChecked) {
-    form->MakeButton->setFocus();
+    ui.MakeButton->setFocus();
     const struct {
         FormRadioButton* radio;
         bool handled;
     } clicks[] = {
-        {form->Bit_16RB, true},      {form->Bit_16RB, false},       {form->Bit_8RB, true},
-        {form->Bit_8RB, false},      {form->Type_stereoRB, true},   {form->Type_stereoRB, false},
-        {form->Type_monoRB, true},   {form->Type_monoRB, false},
+        {ui.Bit_16RB, true},      {ui.Bit_16RB, false},       {ui.Bit_8RB, true},
+        {ui.Bit_8RB, false},      {ui.Type_stereoRB, true},   {ui.Type_stereoRB, false},
+        {ui.Type_monoRB, true},   {ui.Type_monoRB, false},
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.radio->objectName().toStdString());
@@ -140,45 +142,45 @@ TEST_F(Bindings, RadioHandlersOnlyWhenABecomesChecked) {
         EXPECT_TRUE(click.radio->isChecked());
     }
     // Space on the checked button, an arrow key to its partner.
-    form->Bit_8RB->setFocus();
+    ui.Bit_8RB->setFocus();
     MakeLengthInvalid();
-    EXPECT_EQ(Shown([&] { QTest::keyClick(form->Bit_8RB, Qt::Key_Space); }), Texts{});
-    EXPECT_EQ(Shown([&] { QTest::keyClick(form->Bit_8RB, Qt::Key_Down); }), Texts{kInvalid});
-    EXPECT_TRUE(form->Bit_16RB->isChecked());
+    EXPECT_EQ(Shown([&] { QTest::keyClick(ui.Bit_8RB, Qt::Key_Space); }), Texts{});
+    EXPECT_EQ(Shown([&] { QTest::keyClick(ui.Bit_8RB, Qt::Key_Down); }), Texts{kInvalid});
+    EXPECT_TRUE(ui.Bit_16RB->isChecked());
     EXPECT_EQ(static_cast<unsigned>(form->logic.header.wBitsPerSample), 16u);
 }
 
 TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
-    form->HzCB->setFocus();
+    ui.HzCB->setFocus();
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_4, Qt::Key_8}) {
         MakeLengthInvalid();
-        EXPECT_EQ(Shown([&] { QTest::keyClick(form->HzCB, key); }), Texts{kInvalid});
+        EXPECT_EQ(Shown([&] { QTest::keyClick(ui.HzCB, key); }), Texts{kInvalid});
     }
     // A typed text selects no item: the rate stays.
-    EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("8,000 kH48"));
+    EXPECT_EQ(ui.HzCB->currentText(), QStringLiteral("8,000 kH48"));
     EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 8000u);
-    EXPECT_EQ(form->HzCB->count(), 9);
+    EXPECT_EQ(ui.HzCB->count(), 9);
     // Return, or leaving the list, after typing an item's text picks nothing.
-    form->HzCB->lineEdit()->selectAll();
-    QTest::keyClicks(form->HzCB, QStringLiteral("48,000 kHz"));
+    ui.HzCB->lineEdit()->selectAll();
+    QTest::keyClicks(ui.HzCB, QStringLiteral("48,000 kHz"));
     EXPECT_EQ(Shown([&] {
-                  QTest::keyClick(form->HzCB, Qt::Key_Return);
-                  QTest::keyClick(form->HzCB, Qt::Key_Tab);
+                  QTest::keyClick(ui.HzCB, Qt::Key_Return);
+                  QTest::keyClick(ui.HzCB, Qt::Key_Tab);
               }),
               Texts{});
-    EXPECT_EQ(form->HzCB->currentIndex(), 0);
-    EXPECT_EQ(form->HzCB->count(), 9);
-    form->HzCB->setFocus();
+    EXPECT_EQ(ui.HzCB->currentIndex(), 0);
+    EXPECT_EQ(ui.HzCB->count(), 9);
+    ui.HzCB->setFocus();
 
     MakeLengthInvalid();
-    EXPECT_EQ(Shown([&] { QTest::keyClick(form->HzCB, Qt::Key_Down); }), Texts{kInvalid});
+    EXPECT_EQ(Shown([&] { QTest::keyClick(ui.HzCB, Qt::Key_Down); }), Texts{kInvalid});
     EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 11025u);
 
     // A pick in the drop-down list, also of the item already shown.
     for (const bool firstOpening : {true, false}) {
         const int pick = 8;
-        form->HzCB->showPopup();
-        QAbstractItemView* list = form->HzCB->view();
+        ui.HzCB->showPopup();
+        QAbstractItemView* list = ui.HzCB->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
         QTest::qWait(QApplication::doubleClickInterval());
         MakeLengthInvalid();
@@ -193,7 +195,7 @@ TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
                   }),
                   Texts{kInvalid});
-        EXPECT_EQ(form->HzCB->currentText(), QStringLiteral("48,000 kHz"));
+        EXPECT_EQ(ui.HzCB->currentText(), QStringLiteral("48,000 kHz"));
         EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), 48000u);
     }
 }
@@ -201,12 +203,12 @@ TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {
 TEST_F(Bindings, MakeButtonByMouseSpaceAndEnter) {
     // The dialog is cancelled: each press opens it once and makes nothing.
     const std::vector<std::function<void()>> presses{
-        [&] { QTest::mouseClick(form->MakeButton, Qt::LeftButton); },
-        [&] { QTest::keyClick(form->MakeButton, Qt::Key_Space); },
-        [&] { QTest::keyClick(form->MakeButton, Qt::Key_Return); },
+        [&] { QTest::mouseClick(ui.MakeButton, Qt::LeftButton); },
+        [&] { QTest::keyClick(ui.MakeButton, Qt::Key_Space); },
+        [&] { QTest::keyClick(ui.MakeButton, Qt::Key_Return); },
     };
     for (const auto& press : presses) {
-        form->MakeButton->setFocus();
+        ui.MakeButton->setFocus();
         answerer.seen.clear();
         press();
         ASSERT_EQ(answerer.seen.size(), 1u);
@@ -238,19 +240,19 @@ TEST_F(Bindings, VersionMessageOnlyOnTheWindowsOwnSurface) {
     };
     for (const auto& place : cases) {
         SCOPED_TRACE(place.where);
-        QWidget* target = form->clientArea->childAt(place.point);
+        QWidget* target = ui.clientArea->childAt(place.point);
         if (target == nullptr) {
-            target = form->clientArea;
+            target = ui.clientArea;
         }
-        EXPECT_EQ(place.version, target == form->clientArea);
+        EXPECT_EQ(place.version, target == ui.clientArea);
         EXPECT_EQ(Shown([&] {
                       QTest::mouseDClick(target, Qt::LeftButton, {},
-                                         target->mapFrom(form->clientArea, place.point));
+                                         target->mapFrom(ui.clientArea, place.point));
                   }),
                   place.version ? Texts{kVersion} : Texts{});
     }
     // The version box: no icon, one OK, the application's title.
-    QTest::mouseDClick(form->clientArea, Qt::LeftButton, {}, QPoint(250, 20));
+    QTest::mouseDClick(ui.clientArea, Qt::LeftButton, {}, QPoint(250, 20));
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(answerer.seen[0].buttons, QMessageBox::Ok);

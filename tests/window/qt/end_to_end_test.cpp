@@ -9,9 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
+#include <system_error>
+
+#include <sys/resource.h>
 
 #include "Unit1.h"
+#include "form_controls.h"
 #include "modal_answerer.h"
 
 namespace {
@@ -68,25 +73,26 @@ protected:
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(7, radio->height() / 2));
     }
     void PickRate(int index) {
-        form->HzCB->setFocus();
-        while (form->HzCB->currentIndex() != index) {
-            QTest::keyClick(form->HzCB, index > form->HzCB->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        ui.HzCB->setFocus();
+        while (ui.HzCB->currentIndex() != index) {
+            QTest::keyClick(ui.HzCB, index > ui.HzCB->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
         }
     }
     void Press() {
-        QTest::mouseClick(form->MakeButton, Qt::LeftButton);
+        QTest::mouseClick(ui.MakeButton, Qt::LeftButton);
         EXPECT_TRUE(answerer.ReturnToWindow());
     }
 
     // Idle again, as after every end of a creation.
     void ExpectIdle() {
         EXPECT_EQ(form->logic.Idle, 1);
-        EXPECT_EQ(form->MakeButton->text(), QStringLiteral("作　成"));
+        EXPECT_EQ(ui.MakeButton->text(), QStringLiteral("作　成"));
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
 
     QTemporaryDir folder;
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
+    const FormControls ui{*form};
     ModalAnswerer answerer{*form};
 };
 
@@ -105,9 +111,9 @@ TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
     };
     for (const auto& made : cases) {
         SCOPED_TRACE(made.name);
-        Type(form->SecEdit, QString::fromLatin1(made.seconds));
-        ClickRadio(made.sixteenBits ? form->Bit_16RB : form->Bit_8RB);
-        ClickRadio(made.stereo ? form->Type_stereoRB : form->Type_monoRB);
+        Type(ui.SecEdit, QString::fromLatin1(made.seconds));
+        ClickRadio(made.sixteenBits ? ui.Bit_16RB : ui.Bit_8RB);
+        ClickRadio(made.stereo ? ui.Type_stereoRB : ui.Type_monoRB);
         PickRate(made.rateIndex);
         // Typed without the extension: the dialog adds it.
         const QString base = folder.filePath(QString::fromLatin1(made.name).remove(' '));
@@ -129,7 +135,7 @@ TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
         const QString path = base + ".wav";
         const QByteArray expected = ExpectedFile(seconds, made.rate, bits, channels);
         EXPECT_EQ(ReadAll(path), expected);
-        EXPECT_EQ(form->SizeLabel->text(), QStringLiteral("%1 Byte").arg(expected.size()));
+        EXPECT_EQ(ui.SizeLabel->text(), QStringLiteral("%1 Byte").arg(expected.size()));
 
         SF_INFO info{};
         SNDFILE* sound = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
@@ -151,7 +157,7 @@ TEST_F(EndToEnd, CreatesTheFileByteByByteAndReadableBySndfile) {
     Press();
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].text, QStringLiteral("8-bitstereo11025Hz.wav"));
-    EXPECT_EQ(form->SaveDialog->directory(), QDir(folder.path()));
+    EXPECT_EQ(ui.SaveDialog->directory(), QDir(folder.path()));
 }
 
 TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
@@ -161,7 +167,7 @@ TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content");
     }
-    Type(form->SecEdit, QStringLiteral("1"));
+    Type(ui.SecEdit, QStringLiteral("1"));
     answerer.saveAs = path;
 
     answerer.answer = QMessageBox::No;
@@ -186,7 +192,7 @@ TEST_F(EndToEnd, OverwriteOnlyAfterYes) {
 
 TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     const QString path = folder.filePath(QStringLiteral("stopped.wav"));
-    Type(form->SecEdit, QStringLiteral("1000"));
+    Type(ui.SecEdit, QStringLiteral("1000"));
     answerer.saveAs = path;
     // A user's press while the creation runs: it reaches the button inside
     // the creation's event pump.
@@ -194,7 +200,7 @@ TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     QTimer presser;
     QObject::connect(&presser, &QTimer::timeout, [&] {
         if (QApplication::activeModalWidget() == nullptr && form->logic.Idle == 0 && ++passesSeen == 3) {
-            QTest::mouseClick(form->MakeButton, Qt::LeftButton);
+            QTest::mouseClick(ui.MakeButton, Qt::LeftButton);
         }
     });
     presser.start(0);
@@ -209,40 +215,110 @@ TEST_F(EndToEnd, StopPressDuringThePumpWritesNothing) {
     ExpectIdle();
 
     // The next press starts anew.
-    Type(form->SecEdit, QStringLiteral("1"));
+    Type(ui.SecEdit, QStringLiteral("1"));
     answerer.seen.clear();
     Press();
     EXPECT_EQ(answerer.Texts(), std::vector<QString>{kFinished});
     EXPECT_EQ(ReadAll(path), ExpectedFile(1, 8000, 8, 1));
 }
 
-TEST_F(EndToEnd, FailedSaveShowsTheErrorBoxAndLeavesTheWindowIdle) {
-    // Places where not even root can create a file: a folder that does not
-    // exist, and a "folder" that is a file.
-    const QString plainFile = folder.filePath(QStringLiteral("plain"));
-    {
-        QFile plain(plainFile);
-        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+TEST_F(EndToEnd, PressThatLeavesAnInvalidLengthStillCounts) {
+    // As the desktop delivers it: the press on the button moves the focus,
+    // the field's exit shows the message, and the release arrives while the
+    // message still blocks the window.
+    const QString path = folder.filePath(QStringLiteral("after message.wav"));
+    ui.SecEdit->setFocus();
+    ui.SecEdit->setText(QStringLiteral("abc"));
+    answerer.saveAs = path;
+    QWindow* window = form->windowHandle();
+    const QPoint onButton = ui.MakeButton->mapTo(form.get(), ui.MakeButton->rect().center());
+    answerer.whileNextBoxShows = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, onButton); };
+    QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answerer.seen.size() >= 3 && form->logic.Idle == 1; }));
+
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_EQ(answerer.seen[0].text, QStringLiteral("不正な値です｡"));
+    EXPECT_TRUE(answerer.seen[1].saveDialog);
+    EXPECT_EQ(answerer.seen[2].text, kFinished);
+    EXPECT_EQ(ReadAll(path), ExpectedFile(60, 8000, 8, 1));
+    ExpectIdle();
+}
+
+// Limits the size of the files this process writes while it lives; a write
+// past the limit then fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
     }
-    for (const QString& path : {folder.filePath(QStringLiteral("missing/out.wav")),
-                                plainFile + QStringLiteral("/out.wav")}) {
-        SCOPED_TRACE(path.toStdString());
-        Type(form->SecEdit, QStringLiteral("1"));
-        answerer.saveAs = path;
+    ~FileSizeLimit() {
+        (void)::setrlimit(RLIMIT_FSIZE, &saved_);
+        (void)std::signal(SIGXFSZ, savedSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+};
+
+TEST_F(EndToEnd, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
+    // The open and the write failing where not even root gets past them.
+    const QString plainFile = folder.filePath(QStringLiteral("plain"));
+    const QString oldFile = folder.filePath(QStringLiteral("old.wav"));
+    for (const QString& path : {plainFile, oldFile}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old content");
+    }
+    const struct {
+        const char* step;
+        QString path;
+        int error;
+        rlim_t fileSizeLimit;
+    } cases[] = {
+        {"open: no such folder", folder.filePath(QStringLiteral("missing/out.wav")), ENOENT,
+         RLIM_INFINITY},
+        {"open: a file as the folder", plainFile + QStringLiteral("/out.wav"), ENOTDIR,
+         RLIM_INFINITY},
+        // 8044 bytes to write, 4096 allowed: the first write comes back short.
+        {"write: past the file size limit", oldFile, EFBIG, 4096},
+    };
+    for (const auto& failing : cases) {
+        SCOPED_TRACE(failing.step);
+        Type(ui.SecEdit, QStringLiteral("1"));
+        answerer.saveAs = failing.path;
+        answerer.answer = QMessageBox::Yes;
         answerer.seen.clear();
-        Press();
-        ASSERT_EQ(answerer.seen.size(), 2u);
-        const SeenModal& error = answerer.seen[1];
+        {
+            const FileSizeLimit limit(failing.fileSizeLimit);
+            Press();
+        }
+        ASSERT_FALSE(answerer.seen.empty());
+        const SeenModal& error = answerer.seen.back();
         EXPECT_EQ(error.icon, QMessageBox::Critical);
         EXPECT_EQ(error.buttons, QMessageBox::Ok);
         EXPECT_EQ(error.title, QCoreApplication::applicationName());
-        EXPECT_TRUE(error.text.contains(path)) << error.text.toStdString();
-        EXPECT_FALSE(QFile::exists(path));
+        const QString reason = QString::fromStdString(std::generic_category().message(failing.error));
+        EXPECT_EQ(error.text, QStringLiteral("Cannot save the file \"%1\".\n%2").arg(failing.path, reason));
         ExpectIdle();
     }
+    EXPECT_EQ(ReadAll(oldFile), QByteArray("old content"));
     // No file made, no temporary file left behind.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList{QStringLiteral("plain")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+              (QStringList{QStringLiteral("old.wav"), QStringLiteral("plain")}));
+
+    // The next creation works.
+    answerer.saveAs = oldFile;
+    answerer.seen.clear();
+    Press();
+    EXPECT_EQ(answerer.Texts(), (std::vector<QString>{kOverwrite, kFinished}));
+    EXPECT_EQ(ReadAll(oldFile), ExpectedFile(1, 8000, 8, 1));
 }
 
 }  // namespace

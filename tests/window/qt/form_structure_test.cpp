@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Unit1.h"
+#include "form_controls.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ QString TextOf(QWidget* widget) {
 class FormStructure : public testing::Test {
 protected:
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
+    const FormControls ui{*form};
 };
 
 TEST_F(FormStructure, EveryComponentAsDesigned) {
@@ -91,32 +93,32 @@ TEST_F(FormStructure, WindowCaptionFlagsSizeAndIcon) {
 }
 
 TEST_F(FormStructure, RadioPairsAreSeparateGroups) {
-    ASSERT_NE(form->Bit_8RB->group(), nullptr);
-    EXPECT_EQ(form->Bit_8RB->group(), form->Bit_16RB->group());
-    EXPECT_EQ(form->Type_monoRB->group(), form->Type_stereoRB->group());
-    EXPECT_NE(form->Bit_8RB->group(), form->Type_monoRB->group());
-    form->Type_stereoRB->setChecked(true);
-    EXPECT_TRUE(form->Bit_8RB->isChecked());
-    EXPECT_FALSE(form->Type_monoRB->isChecked());
+    ASSERT_NE(ui.Bit_8RB->group(), nullptr);
+    EXPECT_EQ(ui.Bit_8RB->group(), ui.Bit_16RB->group());
+    EXPECT_EQ(ui.Type_monoRB->group(), ui.Type_stereoRB->group());
+    EXPECT_NE(ui.Bit_8RB->group(), ui.Type_monoRB->group());
+    ui.Type_stereoRB->setChecked(true);
+    EXPECT_TRUE(ui.Bit_8RB->isChecked());
+    EXPECT_FALSE(ui.Type_monoRB->isChecked());
 }
 
 TEST_F(FormStructure, RateListAsDesigned) {
     const QStringList items{"8,000 kHz",  "11,025 kHz", "12,000 kHz", "16,000 kHz", "22,050 kHz",
                             "24,000 kHz", "32,000 kHz", "44,100 kHz", "48,000 kHz"};
     QStringList shown;
-    for (int index = 0; index < form->HzCB->count(); ++index) {
-        shown << form->HzCB->itemText(index);
+    for (int index = 0; index < ui.HzCB->count(); ++index) {
+        shown << ui.HzCB->itemText(index);
     }
     EXPECT_EQ(shown, items);
-    EXPECT_EQ(form->HzCB->currentIndex(), 0);
-    EXPECT_TRUE(form->HzCB->isEditable());
-    EXPECT_EQ(form->HzCB->insertPolicy(), QComboBox::NoInsert);
-    EXPECT_EQ(form->HzCB->completer(), nullptr);
-    EXPECT_EQ(form->HzCB->maxVisibleItems(), 8);
+    EXPECT_EQ(ui.HzCB->currentIndex(), 0);
+    EXPECT_TRUE(ui.HzCB->isEditable());
+    EXPECT_EQ(ui.HzCB->insertPolicy(), QComboBox::NoInsert);
+    EXPECT_EQ(ui.HzCB->completer(), nullptr);
+    EXPECT_EQ(ui.HzCB->maxVisibleItems(), 8);
 }
 
 TEST_F(FormStructure, SaveDialogSettings) {
-    QFileDialog* dialog = form->SaveDialog;
+    QFileDialog* dialog = ui.SaveDialog;
     EXPECT_EQ(dialog->parent(), form.get());
     EXPECT_TRUE(dialog->isWindow());
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -128,12 +130,12 @@ TEST_F(FormStructure, SaveDialogSettings) {
 
 TEST_F(FormStructure, OnlyTheDesignedControlsTakeTheFocus) {
     for (QWidget* passive : std::initializer_list<QWidget*>{
-             form->Label1, form->SizeLabel, form->IDLabel, form->GroupBox, form->Panel1,
-             form->findChild<QScrollArea*>(), form->clientArea}) {
+             ui.Label1, ui.SizeLabel, ui.IDLabel, ui.GroupBox, ui.Panel1,
+             form->findChild<QScrollArea*>(), ui.clientArea}) {
         SCOPED_TRACE(passive->objectName().toStdString());
         EXPECT_EQ(passive->focusPolicy(), Qt::NoFocus);
     }
-    EXPECT_FALSE(form->MakeButton->isDefault());
+    EXPECT_FALSE(ui.MakeButton->isDefault());
 }
 
 TEST_F(FormStructure, ScrollBarsOnlyWhenSmallerThanTheControls) {
@@ -148,12 +150,12 @@ TEST_F(FormStructure, ScrollBarsOnlyWhenSmallerThanTheControls) {
     EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     // Controls keep their places; the area scrolls.
-    EXPECT_EQ(form->MakeButton->geometry(), QRect(88, 152, 89, 25));
+    EXPECT_EQ(ui.MakeButton->geometry(), QRect(88, 152, 89, 25));
 
     form->resize(400, 300);
     QTest::qWait(20);
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(form->MakeButton->geometry(), QRect(88, 152, 89, 25));
+    EXPECT_EQ(ui.MakeButton->geometry(), QRect(88, 152, 89, 25));
 }
 
 }  // namespace

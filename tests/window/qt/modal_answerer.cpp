@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 #include "Unit1.h"
 
@@ -48,7 +49,7 @@ void ModalAnswerer::Poll() {
     }
     SeenModal record;
     record.title = modal->windowTitle();
-    record.makeCaption = form_.MakeButton->text();
+    record.makeCaption = form_.findChild<QPushButton*>(QStringLiteral("MakeButton"))->text();
     record.busyCursor = QGuiApplication::overrideCursor() != nullptr;
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -72,6 +73,9 @@ void ModalAnswerer::Poll() {
         record.buttons = box->standardButtons();
         record.defaultButton = box->standardButton(box->defaultButton());
         seen.push_back(record);
+        if (whileNextBoxShows) {
+            std::exchange(whileNextBoxShows, {})();
+        }
         box->button(record.buttons.testFlag(answer) ? answer : QMessageBox::Ok)->click();
     }
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     QString saveAs;
     // The button pressed in a Yes/No question.
     QMessageBox::StandardButton answer = QMessageBox::Yes;
+    // Runs once, while the next message box shows, before it is answered.
+    std::function<void()> whileNextBoxShows;
 
     std::vector<SeenModal> seen;
     // Message texts only, in order.

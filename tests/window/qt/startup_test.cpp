@@ -13,6 +13,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "form_controls.h"
 #include "modal_answerer.h"
 
 namespace {
@@ -30,11 +31,12 @@ void Check(bool ok, const char* what) {
 
 void UseTheWindow() {
     TTesmForm& form = *TesmForm;
+    const FormControls ui(form);
     Check(QTest::qWaitForWindowActive(&form), "window active");
     Check(form.frameGeometry().center() == form.screen()->availableGeometry().center(),
           "centred on the screen");
-    Check(QApplication::focusWidget() == form.SecEdit, "focus in the seconds field");
-    Check(form.SecEdit->selectedText() == QStringLiteral("60"), "length selected");
+    Check(QApplication::focusWidget() == ui.SecEdit, "focus in the seconds field");
+    Check(ui.SecEdit->selectedText() == QStringLiteral("60"), "length selected");
 
     // Owned by the window, so that it goes with it.
     auto* answerer = new ModalAnswerer(form);
@@ -49,8 +51,8 @@ void UseTheWindow() {
         }
     });
     closer->start(0);
-    form.SecEdit->setText(QStringLiteral("200"));
-    QTest::mouseClick(form.MakeButton, Qt::LeftButton);
+    ui.SecEdit->setText(QStringLiteral("200"));
+    QTest::mouseClick(ui.MakeButton, Qt::LeftButton);
     g_messages = answerer->Texts();
 }
 

@@ -1,0 +1,74 @@
+"""Runs the scenario table against one build of tesmwin on a private X
+display with a window manager. On a failure it saves a screenshot into the
+build folder and names it.
+Usage: /usr/bin/python3 desktop_test.py BUILD_DIR [BUILD_KIND [ROW_SUBSTRING]]"""
+
+import os
+import signal
+import sys
+import tempfile
+import time
+import traceback
+
+from form_layout import FormLayout
+from program_run import CheckFailed, ProgramRun, check
+from programs import BUILDS
+from scenarios import ROWS, Person
+from virtual_desktop import VirtualDesktop
+from x_session import XSession
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def run_row(number, name, row, build, desktop, session, layout, build_dir):
+    started = time.monotonic()
+    with ProgramRun(build, desktop, session, layout) as run:
+        try:
+            run.wait_for_main()
+            row(Person(run))
+            if run.process.poll() is None:
+                Person(run).close_window()
+            check(run.wait_for_exit() == 0, "the program ended with status %r"
+                  % run.process.returncode)
+        except Exception as failure:  # any failure of the row, reported with a picture
+            shot = os.path.join(build_dir, "desktop-%s-row%02d.png" % (build.name, number))
+            saved = desktop.screenshot(shot)
+            detail = str(failure) if isinstance(failure, CheckFailed) else traceback.format_exc()
+            print("FAIL %s (%.1f s): %s\n     screenshot: %s" % (
+                name, time.monotonic() - started, detail, shot if saved else "none could be taken"))
+            return False
+    print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
+    return True
+
+
+def main():
+    # Ended from outside, it still stops what it started on the way out.
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(ending, lambda number, _: sys.exit(128 + number))
+    build_dir = os.path.abspath(sys.argv[1])
+    build = BUILDS[sys.argv[2] if len(sys.argv) > 2 else "qt"](build_dir)
+    only = sys.argv[3] if len(sys.argv) > 3 else ""
+    layout = FormLayout(os.path.join(ROOT, "window", "Unit1.ui"))
+    failures = 0
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="tesm-desktop-logs-") as logs, \
+            VirtualDesktop(logs) as desktop:
+        session = XSession(desktop.display)
+        try:
+            for number, (name, row, needs_root) in enumerate(ROWS, start=1):
+                if only not in name:
+                    continue
+                if needs_root and os.geteuid() != 0:
+                    print("skip %s: mounting a small tmpfs needs root" % name)
+                    continue
+                if not run_row(number, name, row, build, desktop, session, layout, build_dir):
+                    failures += 1
+        finally:
+            session.close()
+    print("%s: %d failed, %.0f s on display %s" % (
+        build.name, failures, time.monotonic() - started, desktop.display))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,114 @@
+"""One run of the program under test, as a person starts it: in a fresh
+folder with a fresh HOME, on the private display; stopped by its process id
+however the run ends."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+from virtual_desktop import stop_process, wait_for
+
+MAIN_TITLE = "Tesmeno"
+# How long a window may take to come or go on a loaded machine.
+WINDOW_TIMEOUT = 30
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise CheckFailed(what)
+
+
+class ProgramRun:
+    def __init__(self, program, desktop, session, layout):
+        self.program = program
+        self.session = session
+        self.layout = layout
+        self.folder = tempfile.mkdtemp(prefix="tesm-desktop-")
+        self.home = os.path.join(self.folder, "home")
+        os.mkdir(self.home)
+        self.work = os.path.join(self.folder, "work")
+        os.mkdir(self.work)
+        env = program.environment(desktop.environment())
+        env["HOME"] = self.home
+        self._log = open(os.path.join(self.folder, "program.log"), "wb")
+        self.process = subprocess.Popen(program.command(), cwd=self.work, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=self._log,
+                                        stderr=subprocess.STDOUT)
+        self.main = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop_process(self.process)
+        self._log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def files(self):
+        """The names in the run's folder, sorted."""
+        return sorted(os.listdir(self.work))
+
+    # Windows.
+
+    def wait_for_main(self):
+        self.main = self.wait_for_window(MAIN_TITLE)
+        check(wait_for(lambda: self.session.active_window() == self.main, WINDOW_TIMEOUT),
+              "the window " + MAIN_TITLE + " did not get the focus")
+        return self.main
+
+    def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
+        """The id of a shown window with this title, other than the main
+        window, once it shows (and has the focus, as a new box gets it)."""
+        def found():
+            for window_id, shown in self.session.windows():
+                if shown == title and window_id != self.main:
+                    if self.session.active_window() == window_id or title == MAIN_TITLE:
+                        return window_id
+            return None
+        window_id = wait_for(found, timeout)
+        check(window_id is not None, "no window \"%s\" came; shown: %r"
+              % (title, self.session.titles()))
+        return window_id
+
+    def wait_until_gone(self, window_id):
+        check(wait_for(lambda: window_id not in dict(self.session.windows()), WINDOW_TIMEOUT),
+              "the window \"%s\" stayed" % self.session.title(window_id))
+
+    def others(self, ignoring=()):
+        """Titles of the shown windows other than the main window and those
+        ignored."""
+        return [title for window_id, title in self.session.windows()
+                if window_id != self.main and window_id not in ignoring]
+
+    def expect_nothing_opens(self, seconds=1.5, ignoring=()):
+        """No other window shows during the given time."""
+        opened = wait_for(lambda: self.others(ignoring), seconds)
+        check(not opened, "a window opened: %r" % opened)
+
+    # Input at the main window's controls.
+
+    def _at(self, point):
+        x, y = self.session.client_origin(self.main)
+        return x + point[0], y + point[1]
+
+    def click(self, point, count=1):
+        self.session.click(*self._at(point), count=count)
+
+    def press_make_button(self):
+        self.click(self.layout.centre("MakeButton"))
+
+    # Ending.
+
+    def wait_for_exit(self, timeout=WINDOW_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed("the program did not end; shown: %r" % self.session.titles())

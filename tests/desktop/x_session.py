@@ -1,0 +1,114 @@
+"""What a person does and sees on the display: the windows shown and their
+titles and places, read from the X server and the window manager's
+properties; mouse clicks and keys sent through the X server (xdotool's
+XTest input); the close box's request as a WM_DELETE_WINDOW message."""
+
+import subprocess
+
+from Xlib import X, Xatom, display, protocol
+
+
+class XSession:
+    def __init__(self, display_name):
+        self.display_name = display_name
+        self._x = display.Display(display_name)
+        self._root = self._x.screen().root
+        self._atoms = {}
+
+    def close(self):
+        try:
+            self._x.close()
+        except Exception:  # the server may be gone already; nothing is left to release
+            pass
+
+    def _atom(self, name):
+        if name not in self._atoms:
+            self._atoms[name] = self._x.intern_atom(name)
+        return self._atoms[name]
+
+    def _property(self, window, name, kind=X.AnyPropertyType):
+        try:
+            reply = window.get_full_property(self._atom(name), kind)
+        except Exception:  # the window went away meanwhile
+            return None
+        return reply.value if reply is not None else None
+
+    # What is shown.
+
+    def windows(self):
+        """The managed top-level windows that are mapped, in the order the
+        window manager took them, as (window id, title)."""
+        ids = self._property(self._root, "_NET_CLIENT_LIST", Xatom.WINDOW)
+        shown = []
+        for window_id in ids if ids is not None else []:
+            window = self._x.create_resource_object("window", window_id)
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+            except Exception:
+                continue
+            shown.append((window_id, self.title(window_id)))
+        return shown
+
+    def titles(self):
+        return [title for _, title in self.windows()]
+
+    def title(self, window_id):
+        window = self._x.create_resource_object("window", window_id)
+        name = self._property(window, "_NET_WM_NAME", self._atom("UTF8_STRING"))
+        if name is None:
+            name = self._property(window, "WM_NAME")
+        if isinstance(name, bytes):
+            name = name.decode("utf-8", "replace")
+        return name or ""
+
+    def active_window(self):
+        value = self._property(self._root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
+        return value[0] if value else None
+
+    def client_origin(self, window_id):
+        """Root coordinates of the window's client area's top left corner."""
+        window = self._x.create_resource_object("window", window_id)
+        origin = window.translate_coords(self._root, 0, 0)
+        return -origin.x, -origin.y
+
+    def frame_geometry(self, window_id):
+        """(x, y, width, height) of the window with the frame the window
+        manager draws around it."""
+        window = self._x.create_resource_object("window", window_id)
+        x, y = self.client_origin(window_id)
+        size = window.get_geometry()
+        left, right, top, bottom = self._property(window, "_NET_FRAME_EXTENTS",
+                                                  Xatom.CARDINAL) or (0, 0, 0, 0)
+        return x - left, y - top, size.width + left + right, size.height + top + bottom
+
+    def screen_size(self):
+        screen = self._x.screen()
+        return screen.width_in_pixels, screen.height_in_pixels
+
+    # What is done.
+
+    def click(self, x, y, count=1):
+        """Clicks the left button `count` times at root coordinates, as a
+        double click when `count` is 2."""
+        self._xdotool("mousemove", str(x), str(y),
+                      "click", "--repeat", str(count), "--delay", "60", "1")
+
+    def type_text(self, text):
+        self._xdotool("type", "--delay", "40", "--", text)
+
+    def keys(self, *names):
+        self._xdotool("key", "--delay", "40", *names)
+
+    def request_close(self, window_id):
+        """What a title bar's close box sends: WM_DELETE_WINDOW."""
+        window = self._x.create_resource_object("window", window_id)
+        message = protocol.event.ClientMessage(
+            window=window, client_type=self._atom("WM_PROTOCOLS"),
+            data=(32, [self._atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self._x.flush()
+
+    def _xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], check=True, timeout=30,
+                       env={"DISPLAY": self.display_name, "PATH": "/usr/bin:/bin"})
