@@ -12,8 +12,10 @@ constexpr wchar_t kFace[] = L"ＭＳ Ｐゴシック";
 constexpr wchar_t kPanelClass[] = L"TesmPanel";
 // Rows the dropped-down rate list shows at a time.
 constexpr int kVisibleRates = 8;
-// A combo box's selection field is its item height plus its 3-pixel borders.
+// A combo box's selection field is its item height plus its borders, 3
+// pixels each on Windows; its list has a border too.
 constexpr int kComboBorders = 6;
+constexpr int kListBorders = 4;
 
 HFONT CreateFormFont(int height) {
     return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
@@ -56,6 +58,15 @@ LRESULT CALLBACK GroupBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM 
 }
 
 LRESULT CALLBACK PanelProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The panel keeps the font it is given, as every control does.
+    constexpr wchar_t kFont[] = L"TesmPanelFont";
+    if (message == WM_SETFONT) {
+        SetPropW(control, kFont, reinterpret_cast<HANDLE>(wParam));
+        return 0;
+    }
+    if (message == WM_GETFONT) {
+        return reinterpret_cast<LRESULT>(GetPropW(control, kFont));
+    }
     bool handled = false;
     const LRESULT result = ForwardToParent(control, message, wParam, lParam, &handled);
     return handled ? result : DefWindowProcW(control, message, wParam, lParam);
@@ -99,15 +110,26 @@ NativeKind NativeOf(const ControlSpec& spec) {
     return {};
 }
 
-// The list drops down below the selection field with room for eight rows.
+// The selection field as high as the form says; the list drops down below
+// it with room for eight rows.
 void ShapeRateList(HWND combo, const ControlSpec& spec) {
     for (const char* item : kRateItems) {
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     }
     SendMessageW(combo, CB_SETCURSEL, kRateIndex, 0);
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), spec.height - kComboBorders);
+    auto closedHeight = [combo] {
+        RECT frame{};
+        GetWindowRect(combo, &frame);
+        return static_cast<int>(frame.bottom - frame.top);
+    };
+    // The field's borders differ between systems: measure and correct.
+    int fieldHeight = spec.height - kComboBorders;
+    for (int round = 0; round < 3; ++round) {
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight);
+        fieldHeight += spec.height - closedHeight();
+    }
     const auto row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(combo, nullptr, 0, 0, spec.width, spec.height + kVisibleRates * row + 2,
+    SetWindowPos(combo, nullptr, 0, 0, spec.width, closedHeight() + kVisibleRates * row + kListBorders,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
