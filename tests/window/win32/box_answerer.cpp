@@ -117,13 +117,15 @@ void BoxAnswerer::Handle(HWND window) {
         for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
             wchar_t childClass[16] = {};
             GetClassNameW(child, childClass, 16);
-            if (std::wstring(childClass) == L"Static" &&
-                (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            const auto style = GetWindowLongPtrW(child, GWL_STYLE);
+            if (std::wstring(childClass) == L"Static" && (style & SS_TYPEMASK) == SS_ICON &&
+                SendMessageW(child, STM_GETICON, 0, 0) != 0) {
                 box.icon = true;
             }
+            if (std::wstring(childClass) == L"Button" && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                box.defaultButton = GetDlgCtrlID(child);
+            }
         }
-        const LRESULT defaultId = SendMessageW(window, DM_GETDEFID, 0, 0);
-        box.defaultButton = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : 0;
     }
     Answer answer;
     {

@@ -1,6 +1,7 @@
 #include "user_input.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
@@ -9,6 +10,8 @@ namespace tesm::test {
 namespace {
 
 constexpr DWORD kQuietMilliseconds = 150;
+
+std::optional<int> quitStatus;
 
 void Send(std::vector<INPUT> inputs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
@@ -77,6 +80,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
     for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quitStatus = static_cast<int>(message.wParam);
+            }
             DeliverMessage(message);
         }
         if (done()) {
@@ -87,6 +93,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds) {
         }
         Sleep(5);
     }
+}
+
+std::optional<int> TakeQuit() {
+    return std::exchange(quitStatus, std::nullopt);
 }
 
 void Settle() {

@@ -21,6 +21,9 @@ void TypeText(const std::wstring& text);
 // Runs the thread's messages through the window's dialog manager until
 // `done` holds or `milliseconds` have passed; true when it held.
 bool PumpUntil(const std::function<bool()>& done, DWORD milliseconds = 10000);
+// The exit status of the request to end the program that the pump met, if
+// one came; forgets it.
+std::optional<int> TakeQuit();
 // Runs the messages until the queue has been empty for a moment: what the
 // input caused has happened.
 void Settle();
