@@ -9,6 +9,7 @@
 #include "atomic_save.h"
 #include "form_table.h"
 #include "message_boxes.h"
+#include "message_params.h"
 #include "subclass.h"
 #include "unicode_windows.h"
 
@@ -31,7 +32,7 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
                                WS_THICKFRAME | WS_CLIPCHILDREN;
 
 TTesmForm* FormOf(HWND window) {
-    return reinterpret_cast<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
+    return tesm::win32::FromInteger<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
 }
 
 std::wstring TextOf(HWND control) {
@@ -48,7 +49,7 @@ void RegisterWindowClass(WNDPROC procedure) {
     form.hInstance = GetModuleHandleW(nullptr);
     form.hIcon = LoadIconW(form.hInstance, L"MAINICON");
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     form.lpszClassName = kWindowClass;
     RegisterClassW(&form);  // fails harmlessly when a second window registers it again
 }
@@ -90,7 +91,7 @@ TTesmForm::TTesmForm() {
     try {
         RunHandler("FormCreate", noKey);
     } catch (const std::exception& error) {
-        ShowError(error.what());
+        tesm::win32::ShowErrorBox(window_, error.what());
     }
 }
 
@@ -237,7 +238,7 @@ LRESULT TTesmForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (lParam != 0) {
-                Command(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+                Command(tesm::win32::FromInteger<HWND>(lParam), HIWORD(wParam));
             }
             return 0;
         case kSecEditExitMessage:
@@ -300,7 +301,7 @@ LRESULT CALLBACK TTesmForm::SecEditProc(HWND edit, UINT message, WPARAM wParam, 
             }
             break;
         case WM_KILLFOCUS:
-            if (IsChild(form->window_, reinterpret_cast<HWND>(wParam))) {
+            if (IsChild(form->window_, tesm::win32::FromInteger<HWND>(static_cast<LONG_PTR>(wParam)))) {
                 PostMessageW(form->window_, kSecEditExitMessage, 0, 0);
             }
             break;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "message_boxes.h"
+#include "message_params.h"
 #include "subclass.h"
 
 namespace tesm::win32 {
@@ -42,7 +43,7 @@ LRESULT ForwardToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam
             // its own, since the window does not paint below its children.
             RECT area{};
             GetClientRect(control, &area);
-            FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+            FillRect(FromInteger<HDC>(static_cast<LONG_PTR>(wParam)), &area, GetSysColorBrush(COLOR_BTNFACE));
             return 1;
         }
         default:
@@ -61,7 +62,7 @@ LRESULT CALLBACK PanelProc(HWND control, UINT message, WPARAM wParam, LPARAM lPa
     // The panel keeps the font it is given, as every control does.
     constexpr wchar_t kFont[] = L"TesmPanelFont";
     if (message == WM_SETFONT) {
-        SetPropW(control, kFont, reinterpret_cast<HANDLE>(wParam));
+        SetPropW(control, kFont, FromInteger<HANDLE>(static_cast<LONG_PTR>(wParam)));
         return 0;
     }
     if (message == WM_GETFONT) {
@@ -77,7 +78,7 @@ void RegisterPanelClass() {
     panel.lpfnWndProc = PanelProc;
     panel.hInstance = GetModuleHandleW(nullptr);
     panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     panel.lpszClassName = kPanelClass;
     RegisterClassW(&panel);  // fails harmlessly when a second window registers it again
 }
@@ -152,7 +153,7 @@ void FitLabelToText(HWND label) {
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(label, text.data(), length + 1);
     HDC context = GetDC(label);
-    const HGDIOBJ old = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(context, FromInteger<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32W(context, text.c_str(), length, &size);
     SelectObject(context, old);
@@ -181,7 +182,7 @@ std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
         }
         HWND control = CreateWindowExW(native.extendedStyle, native.windowClass, Wide(spec.text).c_str(),
                                        style, spec.left, spec.top, spec.width, spec.height, parent,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                       FromInteger<HMENU>(id++),
                                        GetModuleHandleW(nullptr), nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(FontHeightOf(spec.kind))), FALSE);
         switch (spec.kind) {

@@ -1,5 +1,7 @@
 #include "subclass.h"
 
+#include "message_params.h"
+
 namespace tesm::win32 {
 namespace {
 
@@ -9,7 +11,7 @@ constexpr wchar_t kOriginal[] = L"TesmOriginalProcedure";
 
 void Subclass(HWND control, WNDPROC procedure) {
     const LONG_PTR original = SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-    SetPropW(control, kOriginal, reinterpret_cast<HANDLE>(original));
+    SetPropW(control, kOriginal, FromInteger<HANDLE>(original));
 }
 
 LRESULT CallOriginal(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "message_params.h"
 #include "user_input.h"
 
 namespace tesm::test {
@@ -18,7 +19,7 @@ struct Search {
 };
 
 BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<Search*>(context);
+    auto* search = win32::FromInteger<Search*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     wchar_t windowClass[16] = {};

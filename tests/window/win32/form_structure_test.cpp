@@ -7,6 +7,7 @@
 #include <string>
 
 #include "form_fixture.h"
+#include "message_params.h"
 
 namespace tesm::test {
 namespace {
@@ -59,7 +60,7 @@ RECT PlaceInParent(HWND control) {
 // The family of the font file that text drawn in the font really gets.
 std::wstring RealFace(HFONT font) {
     HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font);
+    HGDIOBJ old = SelectObject(screen, font);
     std::vector<char> metrics(GetOutlineTextMetricsW(screen, 0, nullptr));
     std::wstring face;
     if (!metrics.empty()) {
@@ -91,7 +92,8 @@ TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
     EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
-    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
+    EXPECT_EQ(win32::FromInteger<HBRUSH>(static_cast<LONG_PTR>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND))),
+              GetSysColorBrush(COLOR_BTNFACE));
 }
 
 TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
@@ -120,7 +122,7 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
         if (std::wstring(expected.windowClass) == L"Button" && expected.kindStyle == BS_AUTORADIOBUTTON) {
             EXPECT_EQ(Checked(expected.name), expected.checked);
         }
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        const auto font = win32::FromInteger<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW logical{};
         ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
         EXPECT_STREQ(logical.lfFaceName, L"ＭＳ Ｐゴシック");
