@@ -30,13 +30,22 @@ export DISPLAY
 
 wine "$build/window/tesmwin.exe" >/dev/null 2>&1 &
 program_pid=$!
-# The client window carries the caption; its parent is openbox's frame.
+# The client window carries the caption; once openbox manages it, it names
+# the frame's edges, and the picture is the screen cut to the frame.
+extents=
 for _ in $(seq 100); do
     client=$(xwininfo -root -tree 2>/dev/null | awk '/"Tesmeno": \("tesmwin.exe"/ {print $1; exit}')
-    [ -n "$client" ] && break
+    [ -n "$client" ] && extents=$(xprop -id "$client" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    [ -n "$extents" ] && break
     sleep 0.1
 done
-frame=$(xwininfo -id "${client:?tesmwin.exe showed no window}" -tree | awk '/Parent window id:/ {print $4}')
+read -r left right top bottom <<<"${extents:?tesmwin.exe showed no managed window}"
+geometry=$(xwininfo -id "$client")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 sleep 1  # the first paint
-import -window "$frame" "$output"
+import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+    +repage "$output"
 echo "$output"
