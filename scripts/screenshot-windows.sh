@@ -10,32 +10,18 @@ output=$(realpath -m "${1:-tesmwin-windows.png}")
 "$root/scripts/need-packages.sh" g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox \
     x11-utils imagemagick fonts-ipafont-gothic
 build="$root/build-win32"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
-    -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
 cmake --build "$build" --target tesmwin --parallel "$(nproc)" >/dev/null
 source "$root/scripts/wine-environment.sh"
 
-display_pid=
-manager_pid=
-program_pid=
-stop_all() {
-    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    [ -z "$manager_pid" ] || kill "$manager_pid" 2>/dev/null || true
-    [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
-}
-trap stop_all EXIT
-read -r DISPLAY display_pid manager_pid < <("$root/scripts/virtual-display.sh" start 70 89)
-export DISPLAY
-
 wine "$build/window/tesmwin.exe" >/dev/null 2>&1 &
-program_pid=$!
+stop_pids+=($!)
 # The client window carries the caption; once openbox manages it, it names
 # the frame's edges, and the picture is the screen cut to the frame.
 extents=
 for _ in $(seq 100); do
-    client=$(xwininfo -root -tree 2>/dev/null | awk '/"Tesmeno": \("tesmwin.exe"/ {print $1; exit}')
-    [ -n "$client" ] && extents=$(xprop -id "$client" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    client=$(xwininfo -root -tree 2>/dev/null | awk '/"Tesmeno": \("tesmwin.exe"/ {print $1; exit}') || true  # awk ends the listing early
+    [ -z "$client" ] || extents=$(xprop -id "$client" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,) || true
     [ -n "$extents" ] && break
     sleep 0.1
 done

@@ -25,20 +25,6 @@ fi
 
 source "$root/scripts/wine-environment.sh"
 
-# One wine server, one X display and its window manager for the whole run:
-# started before anything runs under wine and stopped on every way out, so
-# that no process outlives the run and keeps a test's output pipe open.
-display_pid=
-manager_pid=
-stop_all() {
-    wineserver -k 2>/dev/null || true
-    [ -z "$manager_pid" ] || kill "$manager_pid" 2>/dev/null || true
-    [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
-}
-trap stop_all EXIT
-read -r DISPLAY display_pid manager_pid < <("$root/scripts/virtual-display.sh" start 70 89)
-export DISPLAY
-wineserver -p 2>/dev/null || true  # fails only when a server is up already
 wine cmd /c exit 0
 
 for target in "${targets[@]}"; do

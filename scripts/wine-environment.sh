@@ -17,3 +17,21 @@ if [ ! -f "$root/build-wine/made-with" ] || [ "$(cat "$root/build-wine/made-with
     wineserver -w
     echo "$wine_prefix_kind" >"$root/build-wine/made-with"
 fi
+
+# A virtual display with its window manager for the programs' windows, and
+# one wine server: started here and stopped on every way out of the caller
+# (which may add its own pids to stop_pids), so that no process outlives the
+# run and keeps an output pipe open.
+stop_pids=()
+stop_wine_run() {
+    for pid in "${stop_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wineserver -k 2>/dev/null || true
+    [ -z "${manager_pid:-}" ] || kill "$manager_pid" 2>/dev/null || true
+    [ -z "${display_pid:-}" ] || kill "$display_pid" 2>/dev/null || true
+}
+trap stop_wine_run EXIT
+read -r DISPLAY display_pid manager_pid < <("$root/scripts/virtual-display.sh" start 70 89)
+export DISPLAY
+wineserver -p 2>/dev/null || true  # fails only when a server is up already
