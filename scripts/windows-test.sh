@@ -35,7 +35,7 @@ for target in "${targets[@]}"; do
     esac
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$target-w64-mingw32.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DTESM_WERROR=ON >/dev/null
+        -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DTESM_WERROR=ON -DBUILD_TESTING=ON >/dev/null
     cmake --build "$build" --parallel "$jobs"
 
     # The programs must run on a bare Windows: no DLL beyond the system's.

@@ -112,10 +112,13 @@ void TTesmForm::Show() {
                  work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
-    // The first stop of the tab order, its text selected as a Tab would.
+    // The first stop of the tab order, its text selected as a Tab would;
+    // the activation that the window manager grants later puts the focus
+    // back there.
     HWND first = Control(tesm::win32::kTabStops.front());
-    SetFocus(first);
+    lastFocus_ = first;
     SendMessageW(first, EM_SETSEL, 0, -1);
+    SetFocus(first);
 }
 
 HWND TTesmForm::Control(std::string_view name) const {
