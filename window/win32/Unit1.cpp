@@ -130,9 +130,9 @@ HWND TTesmForm::Control(std::string_view name) const {
     return nullptr;
 }
 
-std::string_view TTesmForm::NameOf(HWND control) const {
+const tesm::win32::ControlSpec* TTesmForm::SpecOf(HWND control) const {
     const auto found = std::find(controls_.begin(), controls_.end(), control);
-    return found == controls_.end() ? std::string_view() : kControls[static_cast<std::size_t>(found - controls_.begin())].name;
+    return found == controls_.end() ? nullptr : &kControls[static_cast<std::size_t>(found - controls_.begin())];
 }
 
 void TTesmForm::Fire(std::string_view sender, std::string_view event, std::uint16_t key) {
@@ -190,12 +190,12 @@ void TTesmForm::RunHandler(std::string_view handler, std::uint16_t& key) {
 }
 
 void TTesmForm::Command(HWND control, WORD notification) {
-    const std::string_view name = NameOf(control);
-    if (name.empty()) {
+    const tesm::win32::ControlSpec* spec = SpecOf(control);
+    if (spec == nullptr) {
         return;
     }
-    const ControlKind kind = kControls[static_cast<std::size_t>(
-        std::find(controls_.begin(), controls_.end(), control) - controls_.begin())].kind;
+    const std::string_view name = spec->name;
+    const ControlKind kind = spec->kind;
     if (kind == ControlKind::Button && notification == BN_CLICKED) {
         Fire(name, "clicked");
     } else if (kind == ControlKind::RadioButton && notification == BN_CLICKED) {

@@ -50,7 +50,8 @@ private:
     // The field's exit runs after the focus change is complete; a press on
     // the make button that a box of the exit cancelled still counts.
     void SecEditExited();
-    [[nodiscard]] std::string_view NameOf(HWND control) const;
+    // The control's row of the control table, or null for another window.
+    [[nodiscard]] const tesm::win32::ControlSpec* SpecOf(HWND control) const;
 
     std::string SecEditText() override;
     void SetSecEditText(const std::string& text) override;
