@@ -1,0 +1,17 @@
+# The ZIP that a Windows user downloads (`cpack` in the Windows build
+# folder): both programs and a short README, no folder around them.
+install(TARGETS tesmcon tesmwin RUNTIME DESTINATION .)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(windows_flavour win32)
+else()
+    set(windows_flavour win64)
+endif()
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tesm)
+set(CPACK_PACKAGE_VENDOR "tesm developers")
+set(CPACK_PACKAGE_FILE_NAME tesm-${PROJECT_VERSION}-${windows_flavour})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

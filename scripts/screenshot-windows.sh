@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the 32-bit tesmwin.exe, runs it under wine on a virtual X display
+# with a window manager and writes a PNG of its window, frame included, so
+# that it can be looked at beside the Qt one (scripts/screenshot.sh).
+# Usage: scripts/screenshot-windows.sh [OUTPUT.png]   (default: tesmwin-windows.png here)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+output=$(realpath -m "${1:-tesmwin-windows.png}")
+
+"$root/scripts/need-packages.sh" g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox \
+    x11-utils imagemagick fonts-ipafont-gothic
+build="$root/build-win32"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
+cmake --build "$build" --target tesmwin --parallel "$(nproc)" >/dev/null
+source "$root/scripts/wine-environment.sh"
+
+wine "$build/window/tesmwin.exe" >/dev/null 2>&1 &
+stop_pids+=($!)
+# The client window carries the caption; once openbox manages it, it names
+# the frame's edges, and the picture is the screen cut to the frame.
+extents=
+for _ in $(seq 100); do
+    client=$(xwininfo -root -tree 2>/dev/null | awk '/"Tesmeno": \("tesmwin.exe"/ {print $1; exit}') || true  # awk ends the listing early
+    [ -z "$client" ] || extents=$(xprop -id "$client" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,) || true
+    [ -n "$extents" ] && break
+    sleep 0.1
+done
+read -r left right top bottom <<<"${extents:?tesmwin.exe showed no managed window}"
+geometry=$(xwininfo -id "$client")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+sleep 1  # the first paint
+import -window root -crop "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))" \
+    +repage "$output"
+echo "$output"

@@ -1,0 +1,37 @@
+# Sourced by the scripts that run the Windows programs under wine: our own
+# wine prefix in build-wine/, remade when wine changed since it was made (a
+# prefix made before wine32 was installed cannot run 32-bit programs).
+# Expects $root, the source tree.
+export WINEPREFIX="$root/build-wine/prefix"
+export WINEDEBUG=-all
+export LANG=C.UTF-8  # wine needs a UTF-8 locale for non-ASCII file names
+# The window's Windows face is not in wine: IPA P Gothic stands in for it,
+# in this prefix only (the program keeps asking for the Windows name).
+wine_prefix_kind="$(dpkg-query -W -f='${Version} ' wine wine64 wine32:i386)IPAPGothic for ＭＳ Ｐゴシック"
+if [ ! -f "$root/build-wine/made-with" ] || [ "$(cat "$root/build-wine/made-with")" != "$wine_prefix_kind" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+        /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null
+    wineserver -w
+    echo "$wine_prefix_kind" >"$root/build-wine/made-with"
+fi
+
+# A virtual display with its window manager for the programs' windows, and
+# one wine server: started here and stopped on every way out of the caller
+# (which may add its own pids to stop_pids), so that no process outlives the
+# run and keeps an output pipe open.
+stop_pids=()
+stop_wine_run() {
+    for pid in "${stop_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wineserver -k 2>/dev/null || true
+    [ -z "${manager_pid:-}" ] || kill "$manager_pid" 2>/dev/null || true
+    [ -z "${display_pid:-}" ] || kill "$display_pid" 2>/dev/null || true
+}
+trap stop_wine_run EXIT
+read -r DISPLAY display_pid manager_pid < <("$root/scripts/virtual-display.sh" start 70 89)
+export DISPLAY
+wineserver -p 2>/dev/null || true  # fails only when a server is up already

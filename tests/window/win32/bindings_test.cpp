@@ -1,0 +1,153 @@
+// Each control event reaches its handler once, and only the events the
+// window binds; the focus and selection rules; the tab chain.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+
+namespace tesm::test {
+namespace {
+
+constexpr wchar_t kInvalid[] = L"不正な値です｡";
+constexpr wchar_t kVersion[] = L"version 0.10 byQ5V";
+using Texts = std::vector<std::wstring>;
+
+class Bindings : public FormTest {
+protected:
+    // The boxes that the input opened, once it has been handled.
+    Texts Shown(const std::function<void()>& input) {
+        answerer.Take();
+        input();
+        Settle();
+        return answerer.TakeTexts();
+    }
+    // With this length every recomputation shows one message, so the
+    // messages count the handlers that ran.
+    static void MakeLengthInvalid() { SetWindowTextW(Control("SecEdit"), L"abc"); }
+    // The focus on a control, with a valid length while it moves.
+    void FocusOn(const char* name) {
+        SetWindowTextW(Control("SecEdit"), L"60");
+        SetFocus(Control(name));
+        Settle();
+        answerer.Take();
+    }
+    // A click on a radio button's circle, where a user clicks it.
+    static void ClickRadio(const char* name) { Click(Control(name), POINT{6, 8}); }
+};
+
+struct BindingCase {
+    const char* label;
+    const char* focus;  // where the focus is before the input
+    std::function<void()> input;
+    Texts shown;
+};
+
+TEST_F(Bindings, StartsWithTheLengthSelectedInTheFocusedField) {
+    EXPECT_EQ(GetFocus(), Control("SecEdit"));
+    DWORD start = 0, end = 0;
+    SendMessageW(Control("SecEdit"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 2u);
+    EXPECT_EQ(TextOf(Control("SizeLabel")), L"480044 Byte");
+    EXPECT_EQ(TesmForm->logic.Idle, 1);
+}
+
+TEST_F(Bindings, EachEventRunsItsHandlerOnce) {
+    const std::vector<BindingCase> cases = {
+        {"Enter in the field", "SecEdit", [] { PressKey(VK_RETURN); }, {kInvalid}},
+        {"Shift+Enter in the field", "SecEdit", [] { PressKey(VK_RETURN, VK_SHIFT); }, {kInvalid}},
+        {"Ctrl+Enter in the field", "SecEdit", [] { PressKey(VK_RETURN, VK_CONTROL); }, {kInvalid}},
+        {"a digit in the field", "SecEdit", [] { PressKey('7'); }, {}},
+        {"Tab out of the field", "SecEdit", [] { PressKey(VK_TAB); }, {kInvalid}},
+        {"arrow down within the sample sizes", "Bit_8RB", [] { PressKey(VK_DOWN); }, {kInvalid}},
+        {"the checked sample size", "MakeButton", [] { ClickRadio("Bit_16RB"); }, {}},
+        {"the other sample size", "MakeButton", [] { ClickRadio("Bit_8RB"); }, {kInvalid}},
+        {"the other channel count", "MakeButton", [] { ClickRadio("Type_stereoRB"); }, {kInvalid}},
+        {"the checked channel count", "MakeButton", [] { ClickRadio("Type_stereoRB"); }, {}},
+        {"a pick in the rate list", "HzCB", [] { PressKey(VK_DOWN); }, {kInvalid}},
+        {"a character typed in the rate list", "HzCB", [] { TypeText(L"5"); }, {kInvalid}},
+    };
+    for (const BindingCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        FocusOn(row.focus);
+        MakeLengthInvalid();
+        EXPECT_EQ(Shown(row.input), row.shown);
+    }
+}
+
+TEST_F(Bindings, DoubleClickShowsTheVersionOnlyOnTheWindowsOwnSurface) {
+    struct Place {
+        const char* control;  // null: the window's surface
+        POINT at;
+        Texts shown;
+    };
+    const std::vector<Place> places = {
+        {nullptr, {200, 140}, {kVersion}},
+        {"SizeLabel", {5, 5}, {}},
+        {"Label1", {5, 5}, {}},
+        {"SecEdit", {5, 5}, {}},
+        {"GroupBox", {230, 80}, {}},
+        {"IDLabel", {5, 5}, {}},
+        {"Panel1", {120, 50}, {}},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.control ? place.control : "window");
+        HWND target = place.control ? Control(place.control) : TesmForm->Window();
+        EXPECT_EQ(Shown([&] { Click(target, place.at, true); }), place.shown);
+    }
+}
+
+TEST_F(Bindings, TabChainFollowsTheCheckedRadioButtonsAndSelectsTheField) {
+    auto chain = [] {
+        std::vector<HWND> stops;
+        for (int step = 0; step < 5; ++step) {
+            PressKey(VK_TAB);
+            Settle();
+            // The rate list's focus is in its edit field.
+            HWND focus = GetFocus();
+            stops.push_back(GetParent(focus) == Control("HzCB") ? Control("HzCB") : focus);
+        }
+        return stops;
+    };
+    EXPECT_EQ(chain(), (std::vector<HWND>{Control("MakeButton"), Control("Bit_8RB"), Control("Type_monoRB"),
+                                          Control("HzCB"), Control("SecEdit")}));
+    DWORD start = 1, end = 0;
+    SendMessageW(Control("SecEdit"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(std::pair(start, end), std::pair(DWORD{0}, DWORD{2})) << "Tab selects the whole text";
+
+    ClickRadio("Bit_16RB");
+    Settle();
+    SetFocus(Control("SecEdit"));
+    Settle();
+    EXPECT_EQ(chain(), (std::vector<HWND>{Control("MakeButton"), Control("Bit_16RB"), Control("Type_monoRB"),
+                                          Control("HzCB"), Control("SecEdit")}));
+    // A click into the field places the caret and selects nothing.
+    FocusOn("MakeButton");
+    Click(Control("SecEdit"), POINT{70, 10});
+    Settle();
+    SendMessageW(Control("SecEdit"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, end);
+    EXPECT_TRUE(answerer.Take().empty());
+}
+
+TEST_F(Bindings, MakeButtonCountsSpaceEnterAndAPressAfterTheFieldsMessage) {
+    const std::vector<BindingCase> cases = {
+        {"Space on the focused button", "MakeButton", [] { PressKey(VK_SPACE); }, {kInvalid, kSaveDialogText}},
+        {"Enter on the focused button", "MakeButton", [] { PressKey(VK_RETURN); }, {kInvalid, kSaveDialogText}},
+        // The field's exit opens its message during the press; the press
+        // still counts once the message is closed.
+        {"a click while the field has the focus", "SecEdit", [] { Click(Control("MakeButton")); },
+         {kInvalid, kSaveDialogText}},
+    };
+    for (const BindingCase& row : cases) {
+        SCOPED_TRACE(row.label);
+        FocusOn(row.focus);
+        MakeLengthInvalid();
+        EXPECT_EQ(Shown(row.input), row.shown);
+        EXPECT_EQ(TextOf(Control("SecEdit")), L"60");
+    }
+}
+
+}  // namespace
+}  // namespace tesm::test

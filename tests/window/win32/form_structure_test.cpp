@@ -1,0 +1,245 @@
+// The window as built: its frame, every control's native class, style,
+// place, text, state and font, the rate list, the scroll bars and the icon.
+#include <array>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "form_fixture.h"
+#include "message_params.h"
+
+namespace tesm::test {
+namespace {
+
+struct ExpectedControl {
+    const char* name;
+    const wchar_t* windowClass;
+    DWORD kindStyle;  // the BS_ or SS_ type, compared under its mask
+    const char* parent;  // null: the window
+    RECT place;  // left, top, right, bottom in the parent's client area
+    const wchar_t* text;
+    bool checked;
+    int fontHeight;
+};
+
+// The form as the user sees it, control by control, in creation order.
+// Labels fit their width to their text, so their right edge is not checked.
+const std::array<ExpectedControl, 12> kExpected = {{
+    {"Label1", L"Static", SS_LEFT, nullptr, {96, 8, 0, 24}, L"秒", false, 16},
+    {"SizeLabel", L"Static", SS_LEFT, nullptr, {120, 8, 0, 24}, L"480044 Byte", false, 16},
+    {"SecEdit", L"Edit", 0, nullptr, {8, 8, 89, 28}, L"60", false, 12},
+    {"MakeButton", L"Button", BS_PUSHBUTTON, nullptr, {88, 152, 177, 177}, L"作　成", false, 16},
+    {"GroupBox", L"Button", BS_GROUPBOX, nullptr, {8, 40, 257, 137}, L"形式", false, 12},
+    {"IDLabel", L"Static", SS_LEFT, "GroupBox", {16, 16, 0, 32}, L"PCM", false, 16},
+    {"Bit_8RB", L"Button", BS_AUTORADIOBUTTON, "GroupBox", {16, 40, 129, 57}, L"８ビット", true, 12},
+    {"Bit_16RB", L"Button", BS_AUTORADIOBUTTON, "GroupBox", {16, 64, 129, 81}, L"１６ビット", false, 12},
+    {"Panel1", L"TesmPanel", 0, "GroupBox", {112, 32, 241, 89}, L"", false, 12},
+    {"Type_monoRB", L"Button", BS_AUTORADIOBUTTON, "Panel1", {24, 8, 137, 25}, L"モノラル", true, 12},
+    {"Type_stereoRB", L"Button", BS_AUTORADIOBUTTON, "Panel1", {24, 32, 137, 49}, L"ステレオ", false, 12},
+    {"HzCB", L"ComboBox", CBS_DROPDOWN, "GroupBox", {80, 16, 217, 36}, L"8,000 kHz", false, 12},
+}};
+
+const std::array<const wchar_t*, 9> kRates = {L"8,000 kHz",  L"11,025 kHz", L"12,000 kHz",
+                                              L"16,000 kHz", L"22,050 kHz", L"24,000 kHz",
+                                              L"32,000 kHz", L"44,100 kHz", L"48,000 kHz"};
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+RECT PlaceInParent(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// The family of the font file that text drawn in the font really gets.
+std::wstring RealFace(HFONT font) {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    std::vector<char> metrics(GetOutlineTextMetricsW(screen, 0, nullptr));
+    std::wstring face;
+    if (!metrics.empty()) {
+        auto* outline = reinterpret_cast<OUTLINETEXTMETRICW*>(metrics.data());
+        GetOutlineTextMetricsW(screen, static_cast<UINT>(metrics.size()), outline);
+        face = reinterpret_cast<const wchar_t*>(metrics.data() + reinterpret_cast<std::uintptr_t>(outline->otmpFamilyName));
+    }
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return face;
+}
+
+using FormStructure = FormTest;
+
+TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
+    HWND window = TesmForm->Window();
+    EXPECT_EQ(TextOf(window), L"Tesmeno");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    for (const DWORD wanted : {WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, WS_THICKFRAME}) {
+        EXPECT_EQ(style & wanted, wanted) << std::hex << wanted;
+    }
+    EXPECT_EQ(style & WS_MAXIMIZEBOX, 0u);
+    EXPECT_EQ(GetMenu(window), nullptr);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(frame.right - frame.left, 272);
+    EXPECT_EQ(frame.bottom - frame.top, 217);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 1);
+    EXPECT_EQ(win32::FromInteger<HBRUSH>(static_cast<LONG_PTR>(GetClassLongPtrW(window, GCLP_HBRBACKGROUND))),
+              GetSysColorBrush(COLOR_BTNFACE));
+}
+
+TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
+    std::map<std::wstring, int> realFaces;
+    for (const ExpectedControl& expected : kExpected) {
+        SCOPED_TRACE(expected.name);
+        HWND control = Control(expected.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(ClassOf(control), expected.windowClass);
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+        const DWORD typeMask = ClassOf(control) == L"Static" ? SS_TYPEMASK : BS_TYPEMASK;
+        if (expected.kindStyle != 0 || ClassOf(control) == L"Button") {
+            EXPECT_EQ(style & (ClassOf(control) == L"ComboBox" ? 3u : typeMask), expected.kindStyle);
+        }
+        EXPECT_EQ(GetParent(control), expected.parent ? Control(expected.parent) : TesmForm->Window());
+        const RECT place = PlaceInParent(control);
+        EXPECT_EQ(place.left, expected.place.left);
+        EXPECT_EQ(place.top, expected.place.top);
+        // The rate list's field is at least as high as its font needs;
+        // wine's needs one pixel more than the form's 20.
+        EXPECT_NEAR(place.bottom, expected.place.bottom, ClassOf(control) == L"ComboBox" ? 1 : 0);
+        if (expected.place.right != 0) {
+            EXPECT_EQ(place.right, expected.place.right);
+        }
+        EXPECT_EQ(TextOf(control), expected.text);
+        if (std::wstring(expected.windowClass) == L"Button" && expected.kindStyle == BS_AUTORADIOBUTTON) {
+            EXPECT_EQ(Checked(expected.name), expected.checked);
+        }
+        const auto font = win32::FromInteger<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        LOGFONTW logical{};
+        ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
+        EXPECT_STREQ(logical.lfFaceName, L"ＭＳ Ｐゴシック");
+        EXPECT_EQ(logical.lfHeight, -expected.fontHeight);
+        EXPECT_EQ(logical.lfCharSet, SHIFTJIS_CHARSET);
+        ++realFaces[RealFace(font)];
+    }
+    // The face the test machine drew with: IPA P Gothic stands in for the
+    // Windows face there.
+    ASSERT_EQ(realFaces.size(), 1u);
+    RecordProperty("real_face", std::string(realFaces.begin()->first.begin(), realFaces.begin()->first.end()));
+    EXPECT_EQ(realFaces.begin()->first, L"IPAPGothic");
+}
+
+TEST_F(FormStructure, RateListHasNineItemsOfWhichEightShowDropped) {
+    HWND combo = Control("HzCB");
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(kRates.size()));
+    for (std::size_t i = 0; i < kRates.size(); ++i) {
+        wchar_t item[32] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        EXPECT_STREQ(item, kRates[i]);
+    }
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    RECT list{};
+    GetClientRect(info.hwndList, &list);
+    const auto row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(list.bottom / row, 8);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(FormStructure, SmallerWindowScrollsOverControlsThatStayInPlace) {
+    HWND window = TesmForm->Window();
+    auto bars = [&] {
+        const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+        return std::pair((style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0);
+    };
+    const RECT before = PlaceInParent(Control("MakeButton"));
+    EXPECT_EQ(bars(), std::pair(false, false));
+    SetWindowPos(window, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(bars(), std::pair(true, true));
+    const RECT smaller = PlaceInParent(Control("MakeButton"));
+    EXPECT_EQ(smaller.right - smaller.left, before.right - before.left);
+    EXPECT_EQ(smaller.left, before.left);
+    SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(PlaceInParent(Control("MakeButton")).top, before.top);
+}
+
+// The XPM's colours (0xRRGGBB) and its pixels as indexes of them, rows top-down.
+struct XpmPicture {
+    std::vector<unsigned> colours;
+    std::vector<std::vector<int>> rows;
+};
+
+XpmPicture ReadXpm(const char* path) {
+    std::ifstream file(path);
+    std::vector<std::string> quoted;
+    for (std::string line; std::getline(file, line);) {
+        if (line.starts_with('"')) {
+            quoted.push_back(line.substr(1, line.find('"', 1) - 1));
+        }
+    }
+    int width = 0, height = 0, colours = 0;
+    std::istringstream(quoted.at(0)) >> width >> height >> colours;
+    XpmPicture picture;
+    std::string symbols;
+    for (int i = 1; i <= colours; ++i) {
+        const std::string& line = quoted.at(static_cast<std::size_t>(i));
+        symbols += line.at(0);
+        picture.colours.push_back(static_cast<unsigned>(std::stoul(line.substr(line.rfind('#') + 1), nullptr, 16)));
+    }
+    for (int y = 0; y < height; ++y) {
+        std::vector<int> row;
+        for (const char c : quoted.at(static_cast<std::size_t>(1 + colours + y))) {
+            row.push_back(static_cast<int>(symbols.find(c)));
+        }
+        picture.rows.push_back(row);
+    }
+    return picture;
+}
+
+TEST(ProgramIcon, IsTheXpmPictureIn16Colours) {
+    HRSRC group = FindResourceW(nullptr, L"MAINICON", MAKEINTRESOURCEW(14));
+    ASSERT_NE(group, nullptr);
+    HRSRC image = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(3));
+    ASSERT_NE(image, nullptr);
+    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, image)));
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+    EXPECT_EQ(header->biWidth, 32);
+    EXPECT_EQ(header->biHeight, 64);  // the image and its mask
+    EXPECT_EQ(header->biBitCount, 4);
+    const auto* palette = reinterpret_cast<const RGBQUAD*>(bytes + header->biSize);
+    const std::uint8_t* pixels = bytes + header->biSize + 16 * sizeof(RGBQUAD);
+    const XpmPicture xpm = ReadXpm(MAINICON_XPM_PATH);
+    const std::vector<std::vector<int>>& expected = xpm.rows;
+    ASSERT_EQ(expected.size(), 32u);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t pair = pixels[(31 - y) * 16 + x / 2];  // rows bottom-up
+            const int index = x % 2 == 0 ? pair >> 4 : pair & 15;
+            ASSERT_EQ(index, expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
+                << "pixel " << x << "," << y;
+        }
+    }
+    for (std::size_t i = 0; i < xpm.colours.size(); ++i) {
+        const RGBQUAD& colour = palette[i];
+        EXPECT_EQ(unsigned{colour.rgbRed} << 16 | unsigned{colour.rgbGreen} << 8 | colour.rgbBlue,
+                  xpm.colours[i]) << "colour " << i;
+    }
+    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"), nullptr);
+}
+
+}  // namespace
+}  // namespace tesm::test

@@ -1,0 +1,442 @@
+#include "Unit1.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "atomic_save.h"
+#include "form_table.h"
+#include "message_boxes.h"
+#include "message_params.h"
+#include "subclass.h"
+#include "unicode_windows.h"
+
+TTesmForm* TesmForm = nullptr;
+
+using tesm::win32::ControlKind;
+using tesm::win32::kControls;
+using tesm::win32::Wide;
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TTesmForm";
+// Posted by the seconds field when the focus has left it for another control.
+constexpr UINT kSecEditExitMessage = WM_APP + 1;
+// The outer size, frame and title bar included.
+constexpr int kOuterWidth = 272;
+constexpr int kOuterHeight = 217;
+// A system menu, a minimise box and a resizable frame; no maximise box.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                               WS_THICKFRAME | WS_CLIPCHILDREN;
+
+TTesmForm* FormOf(HWND window) {
+    return tesm::win32::FromInteger<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
+}
+
+std::wstring TextOf(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    return text;
+}
+
+void RegisterWindowClass(WNDPROC procedure) {
+    WNDCLASSW form{};
+    form.style = CS_DBLCLKS;
+    form.lpfnWndProc = procedure;
+    form.hInstance = GetModuleHandleW(nullptr);
+    form.hIcon = LoadIconW(form.hInstance, L"MAINICON");
+    form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    form.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    form.lpszClassName = kWindowClass;
+    RegisterClassW(&form);  // fails harmlessly when a second window registers it again
+}
+
+// The area that the window's own controls cover.
+SIZE ControlsExtent() {
+    SIZE extent{};
+    for (const tesm::win32::ControlSpec& spec : kControls) {
+        if (spec.parent < 0) {
+            extent.cx = std::max<LONG>(extent.cx, spec.left + spec.width);
+            extent.cy = std::max<LONG>(extent.cy, spec.top + spec.height);
+        }
+    }
+    return extent;
+}
+
+}  // namespace
+
+TTesmForm::TTesmForm() {
+    RegisterWindowClass(WindowProc);
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(tesm::win32::kFormCaption).c_str(),
+                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window_ == nullptr) {
+        throw std::runtime_error(tesm::win32::SystemReason(GetLastError()));
+    }
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    controls_ = tesm::win32::CreateControls(window_, fonts_);
+    tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
+    tesm::win32::Subclass(Control("MakeButton"), MakeButtonProc);
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].kind == ControlKind::RadioButton && kControls[i].checked) {
+            checkedRadios_.push_back(controls_[i]);
+        }
+    }
+    scroller_.SetExtent(ControlsExtent());
+    scroller_.Resized(window_);
+    std::uint16_t noKey = 0;
+    try {
+        RunHandler("FormCreate", noKey);
+    } catch (const std::exception& error) {
+        tesm::win32::ShowErrorBox(window_, error.what());
+    }
+}
+
+TTesmForm::~TTesmForm() {
+    if (IsWindow(window_)) {
+        DestroyWindow(window_);
+    }
+}
+
+void TTesmForm::Show() {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+    // The first stop of the tab order, its text selected as a Tab would;
+    // the activation that the window manager grants later puts the focus
+    // back there.
+    HWND first = Control(tesm::win32::kTabStops.front());
+    lastFocus_ = first;
+    SendMessageW(first, EM_SETSEL, 0, -1);
+    SetFocus(first);
+}
+
+HWND TTesmForm::Control(std::string_view name) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (name == kControls[i].name) {
+            return controls_[i];
+        }
+    }
+    return nullptr;
+}
+
+const tesm::win32::ControlSpec* TTesmForm::SpecOf(HWND control) const {
+    const auto found = std::find(controls_.begin(), controls_.end(), control);
+    return found == controls_.end() ? nullptr : &kControls[static_cast<std::size_t>(found - controls_.begin())];
+}
+
+void TTesmForm::Fire(std::string_view sender, std::string_view event, std::uint16_t key) {
+    for (const tesm::win32::Binding& binding : tesm::win32::kBindings) {
+        if (sender != binding.sender || event != binding.event) {
+            continue;
+        }
+        try {
+            RunHandler(binding.handler, key);
+        } catch (const std::exception& error) {
+            ShowError(error.what());
+        }
+    }
+}
+
+void TTesmForm::RunHandler(std::string_view handler, std::uint16_t& key) {
+    using Run = void (*)(TTesmForm&, std::uint16_t&);
+    struct Entry {
+        std::string_view name;
+        Run run;
+    };
+    static constexpr std::array<Entry, 8> kHandlers = {{
+        {"FormCreate", [](TTesmForm& form, std::uint16_t&) { form.logic.FormCreate(); }},
+        {"FormDblClick", [](TTesmForm& form, std::uint16_t&) { form.logic.FormDblClick(); }},
+        {"SecEditKeyDown", [](TTesmForm& form, std::uint16_t& k) { form.logic.SecEditKeyDown(k); }},
+        {"SecEditExit", [](TTesmForm& form, std::uint16_t&) { form.logic.SecEditExit(); }},
+        {"HzCBChange", [](TTesmForm& form, std::uint16_t&) { form.logic.HzCBChange(); }},
+        {"Bit_8RBClick", [](TTesmForm& form, std::uint16_t&) { form.logic.Bit_8RBClick(); }},
+        {"Type_monoRBClick", [](TTesmForm& form, std::uint16_t&) { form.logic.Type_monoRBClick(); }},
+        {"MakeButtonClick",
+         [](TTesmForm& form, std::uint16_t&) {
+             // A close request meanwhile is carried out once the outermost
+             // press has returned.
+             struct Running {
+                 TTesmForm& form;
+                 explicit Running(TTesmForm& f) : form(f) { ++form.pressesRunning_; }
+                 ~Running() {
+                     if (--form.pressesRunning_ == 0 && form.quitRequested_) {
+                         DestroyWindow(form.window_);
+                     }
+                 }
+                 Running(const Running&) = delete;
+                 Running& operator=(const Running&) = delete;
+             } running(form);
+             form.logic.MakeButtonClick();
+         }},
+    }};
+    for (const Entry& entry : kHandlers) {
+        if (entry.name == handler) {
+            entry.run(*this, key);
+            return;
+        }
+    }
+    throw std::logic_error("no handler " + std::string(handler));
+}
+
+void TTesmForm::Command(HWND control, WORD notification) {
+    const tesm::win32::ControlSpec* spec = SpecOf(control);
+    if (spec == nullptr) {
+        return;
+    }
+    const std::string_view name = spec->name;
+    const ControlKind kind = spec->kind;
+    if (kind == ControlKind::Button && notification == BN_CLICKED) {
+        Fire(name, "clicked");
+    } else if (kind == ControlKind::RadioButton && notification == BN_CLICKED) {
+        // Only a button that has just become checked: a click on the checked
+        // one, or its partner's unchecking, calls nothing.
+        if (SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+            return;
+        }
+        for (HWND& checked : checkedRadios_) {
+            if (GetParent(checked) == GetParent(control) && checked != control) {
+                tesm::win32::SetTabStop(checked, false);
+                tesm::win32::SetTabStop(control, true);
+                checked = control;
+                Fire(name, "checkedByClick");
+            }
+        }
+    } else if (kind == ControlKind::ComboBox &&
+               (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)) {
+        hzPicked_ = notification == CBN_SELCHANGE;
+        Fire(name, "changed");
+    }
+}
+
+void TTesmForm::SecEditExited() {
+    HWND button = Control("MakeButton");
+    const bool pressing = GetCapture() == button &&
+                          (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    Fire("SecEdit", "exited");
+    // A box that the exit opened took the mouse from the button and with it
+    // the press; the user pressed all the same.
+    if (pressing && GetCapture() != button) {
+        Command(button, BN_CLICKED);
+    }
+}
+
+LRESULT CALLBACK TTesmForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TTesmForm* form = FormOf(window);
+    return form != nullptr ? form->Handle(message, wParam, lParam)
+                           : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT TTesmForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam != 0) {
+                Command(tesm::win32::FromInteger<HWND>(lParam), HIWORD(wParam));
+            }
+            return 0;
+        case kSecEditExitMessage:
+            SecEditExited();
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            Fire("clientArea", "doubleClicked");
+            return 0;
+        case WM_SETCURSOR:
+            if (busy_) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_ACTIVATE:
+            // The focus leaves with the activation and comes back with it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                lastFocus_ = IsChild(window_, focus) ? focus : lastFocus_;
+            } else if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
+                SetFocus(lastFocus_);
+            }
+            return 0;
+        case WM_SIZE:
+            scroller_.Resized(window_);
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            scroller_.Scroll(window_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+            return 0;
+        case WM_CLOSE:
+            // During a creation the window stays; the program ends after it.
+            if (pressesRunning_ > 0) {
+                quitRequested_ = true;
+                return 0;
+            }
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TTesmForm::SecEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    TTesmForm* form = FormOf(edit);
+    switch (message) {
+        case WM_GETDLGCODE:
+            // Enter belongs to the field, not to the dialog manager.
+            return tesm::win32::CallOriginal(edit, message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
+        case WM_KEYDOWN:
+            form->Fire("SecEdit", "keyDown", static_cast<std::uint16_t>(wParam));
+            break;
+        case WM_CHAR:
+            if (wParam == L'\r' || wParam == L'\n') {
+                return 0;  // a single-line field has no use for it but a beep
+            }
+            break;
+        case WM_KILLFOCUS:
+            if (IsChild(form->window_, tesm::win32::FromInteger<HWND>(static_cast<LONG_PTR>(wParam)))) {
+                PostMessageW(form->window_, kSecEditExitMessage, 0, 0);
+            }
+            break;
+        default:
+            break;
+    }
+    return tesm::win32::CallOriginal(edit, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TTesmForm::MakeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr LPARAM kRepeated = LPARAM{1} << 30;  // the key was down already
+    switch (message) {
+        case WM_GETDLGCODE:
+            return tesm::win32::CallOriginal(button, message, wParam, lParam) |
+                   (wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN) {
+                if ((lParam & kRepeated) == 0) {
+                    FormOf(button)->Command(button, BN_CLICKED);
+                }
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return tesm::win32::CallOriginal(button, message, wParam, lParam);
+}
+
+void DeliverMessage(MSG& message) {
+    if (TesmForm != nullptr && IsDialogMessageW(TesmForm->Window(), &message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+std::string TTesmForm::SecEditText() {
+    return tesm::ToUtf8(TextOf(Control("SecEdit")));
+}
+
+void TTesmForm::SetSecEditText(const std::string& text) {
+    SetWindowTextW(Control("SecEdit"), Wide(text).c_str());
+}
+
+void TTesmForm::SetSizeLabelText(const std::string& text) {
+    HWND label = Control("SizeLabel");
+    SetWindowTextW(label, Wide(text).c_str());
+    tesm::win32::FitLabelToText(label);
+    UpdateWindow(window_);
+}
+
+bool TTesmForm::Bit8Checked() {
+    return SendMessageW(Control("Bit_8RB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool TTesmForm::MonoChecked() {
+    return SendMessageW(Control("Type_monoRB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int TTesmForm::HzIndex() {
+    HWND combo = Control("HzCB");
+    const auto index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+    if (hzPicked_ || index < 0) {
+        return index;
+    }
+    // The list keeps the last pick's index while the user types; a typed
+    // text has selected no item unless it is that item's.
+    const auto length = static_cast<int>(SendMessageW(combo, CB_GETLBTEXTLEN, index, 0));
+    std::wstring item(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return TextOf(combo) == item ? index : -1;
+}
+
+void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
+    HWND button = Control("MakeButton");
+    SetWindowTextW(button, Wide(caption).c_str());
+    UpdateWindow(button);
+}
+
+void TTesmForm::ShowMessage(const std::string& text) {
+    tesm::win32::ShowMessageBox(window_, text);
+}
+
+bool TTesmForm::AskYesNo(const std::string& text, const std::string& caption) {
+    return tesm::win32::AskYesNoBox(window_, text, caption);
+}
+
+void TTesmForm::ShowError(const std::string& text) {
+    tesm::win32::ShowErrorBox(window_, text);
+}
+
+bool TTesmForm::RunSaveDialog() {
+    return saveDialog_.Execute(window_);
+}
+
+std::string TTesmForm::SaveDialogFileName() {
+    return tesm::ToUtf8(saveDialog_.FileName());
+}
+
+bool TTesmForm::FileExists(const std::string& name) {
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void TTesmForm::SetBusyCursor(bool busy) {
+    busy_ = busy;
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void TTesmForm::ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // For the event loop to see once the creation has returned.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        DeliverMessage(message);
+    }
+}
+
+bool TTesmForm::QuitRequested() {
+    return quitRequested_;
+}
+
+std::optional<std::string> TTesmForm::SaveToFile(const std::string& name,
+                                                 std::span<const std::uint8_t> bytes) {
+    const std::optional<std::wstring> wide = tesm::ToUtf16(name);
+    if (!wide) {
+        return tesm::win32::SystemReason(ERROR_INVALID_NAME);
+    }
+    return tesm::win32::SaveAtomically(*wide, bytes);
+}

@@ -1,0 +1,93 @@
+// The main window TTesmForm with native controls: built from the control
+// table written from Unit1.ui, its control events run the handlers that the
+// description binds by name, each handing the event to the form's logic;
+// the rest lends the logic the window's controls and the system's services.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "form_controls.h"
+#include "form_logic.h"
+#include "form_view.h"
+#include "save_dialog.h"
+#include "scrolling.h"
+
+class TTesmForm : private tesm::FormView {
+public:
+    // Builds the window, hidden, and its controls, then runs FormCreate.
+    TTesmForm();
+    ~TTesmForm() override;
+    TTesmForm(const TTesmForm&) = delete;
+    TTesmForm& operator=(const TTesmForm&) = delete;
+
+    // Centres the window on the screen, shows it and puts the focus on the
+    // first control of the tab order with its text selected.
+    void Show();
+
+    [[nodiscard]] HWND Window() const { return window_; }
+    // The control of that name in the form description, or null.
+    [[nodiscard]] HWND Control(std::string_view name) const;
+
+    // The format state and the handlers' logic.
+    tesm::FormLogic logic{*this};
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SecEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK MakeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Runs the handlers that the description binds to this event of the
+    // control; an error a handler lets out is shown in the error box and
+    // goes no further, so the event loop carries on.
+    void Fire(std::string_view sender, std::string_view event, std::uint16_t key = 0);
+    void RunHandler(std::string_view handler, std::uint16_t& key);
+    void Command(HWND control, WORD notification);
+    // The field's exit runs after the focus change is complete; a press on
+    // the make button that a box of the exit cancelled still counts.
+    void SecEditExited();
+    // The control's row of the control table, or null for another window.
+    [[nodiscard]] const tesm::win32::ControlSpec* SpecOf(HWND control) const;
+
+    std::string SecEditText() override;
+    void SetSecEditText(const std::string& text) override;
+    void SetSizeLabelText(const std::string& text) override;
+    bool Bit8Checked() override;
+    bool MonoChecked() override;
+    int HzIndex() override;
+    void SetMakeButtonCaption(const std::string& caption) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void ShowError(const std::string& text) override;
+    bool RunSaveDialog() override;
+    std::string SaveDialogFileName() override;
+    bool FileExists(const std::string& name) override;
+    void SetBusyCursor(bool busy) override;
+    void ProcessMessages() override;
+    bool QuitRequested() override;
+    std::optional<std::string> SaveToFile(const std::string& name,
+                                          std::span<const std::uint8_t> bytes) override;
+
+    tesm::win32::FormFonts fonts_;
+    tesm::win32::SaveDialog saveDialog_;
+    tesm::win32::Scroller scroller_;
+    HWND window_ = nullptr;
+    std::vector<HWND> controls_;  // in the order of the control table
+    std::vector<HWND> checkedRadios_;  // the checked button of each radio group, as last seen
+    HWND lastFocus_ = nullptr;  // restored when the window is activated again
+    bool hzPicked_ = false;  // the rate list's change came from a pick, not typing
+    bool busy_ = false;
+    int pressesRunning_ = 0;  // make-button handlers under way, nested through the pump
+    bool quitRequested_ = false;
+};
+
+// The one main window; set before it is constructed.
+extern TTesmForm* TesmForm;
+
+// Delivers one message of the event loop, through the main window's dialog
+// manager (Tab, arrow keys and mnemonics) when it is meant for the window.
+void DeliverMessage(MSG& message);

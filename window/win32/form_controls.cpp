@@ -1,0 +1,209 @@
+#include "form_controls.h"
+
+#include <string>
+
+#include "message_boxes.h"
+#include "message_params.h"
+#include "subclass.h"
+
+namespace tesm::win32 {
+namespace {
+
+constexpr wchar_t kFace[] = L"ＭＳ Ｐゴシック";
+constexpr wchar_t kPanelClass[] = L"TesmPanel";
+// Rows the dropped-down rate list shows at a time.
+constexpr int kVisibleRates = 8;
+// A combo box's selection field is its item height plus its borders, 3
+// pixels each on Windows; its list has a border too.
+constexpr int kComboBorders = 6;
+constexpr int kListBorders = 4;
+
+HFONT CreateFormFont(int height) {
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, kFace);
+}
+
+// A group box and the panel pass their children's notifications and colour
+// requests on to the window, which handles them all; and they take their
+// own clicks, so that a double click on them is not one on the window.
+LRESULT ForwardToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+    *handled = true;
+    switch (message) {
+        case WM_COMMAND:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+            return SendMessageW(GetParent(control), message, wParam, lParam);
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_ERASEBKGND: {
+            // A group box paints only its frame and caption; its face is
+            // its own, since the window does not paint below its children.
+            RECT area{};
+            GetClientRect(control, &area);
+            FillRect(FromInteger<HDC>(static_cast<LONG_PTR>(wParam)), &area, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        default:
+            *handled = false;
+            return 0;
+    }
+}
+
+LRESULT CALLBACK GroupBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool handled = false;
+    const LRESULT result = ForwardToParent(control, message, wParam, lParam, &handled);
+    return handled ? result : CallOriginal(control, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The panel keeps the font it is given, as every control does.
+    constexpr wchar_t kFont[] = L"TesmPanelFont";
+    if (message == WM_SETFONT) {
+        SetPropW(control, kFont, FromInteger<HANDLE>(static_cast<LONG_PTR>(wParam)));
+        return 0;
+    }
+    if (message == WM_GETFONT) {
+        return reinterpret_cast<LRESULT>(GetPropW(control, kFont));
+    }
+    bool handled = false;
+    const LRESULT result = ForwardToParent(control, message, wParam, lParam, &handled);
+    return handled ? result : DefWindowProcW(control, message, wParam, lParam);
+}
+
+void RegisterPanelClass() {
+    WNDCLASSW panel{};
+    panel.lpfnWndProc = PanelProc;
+    panel.hInstance = GetModuleHandleW(nullptr);
+    panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panel.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    panel.lpszClassName = kPanelClass;
+    RegisterClassW(&panel);  // fails harmlessly when a second window registers it again
+}
+
+struct NativeKind {
+    const wchar_t* windowClass;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+NativeKind NativeOf(const ControlSpec& spec) {
+    switch (spec.kind) {
+        case ControlKind::Label:
+            // SS_NOTIFY: the label takes its clicks instead of letting them
+            // through to the window below.
+            return {L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0};
+        case ControlKind::Edit:
+            return {L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE};
+        case ControlKind::Button:
+            return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0};
+        case ControlKind::GroupBox:
+            return {L"BUTTON", BS_GROUPBOX | WS_GROUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+        case ControlKind::RadioButton:
+            return {L"BUTTON", BS_AUTORADIOBUTTON, 0};
+        case ControlKind::Panel:
+            return {kPanelClass, WS_GROUP, WS_EX_CONTROLPARENT};
+        case ControlKind::ComboBox:
+            return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0};
+    }
+    return {};
+}
+
+// The selection field as high as the form says; the list drops down below
+// it with room for eight rows.
+void ShapeRateList(HWND combo, const ControlSpec& spec) {
+    for (const char* item : kRateItems) {
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
+    }
+    SendMessageW(combo, CB_SETCURSEL, kRateIndex, 0);
+    auto closedHeight = [combo] {
+        RECT frame{};
+        GetWindowRect(combo, &frame);
+        return static_cast<int>(frame.bottom - frame.top);
+    };
+    // The field's borders differ between systems: measure and correct.
+    int fieldHeight = spec.height - kComboBorders;
+    for (int round = 0; round < 3; ++round) {
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight);
+        fieldHeight += spec.height - closedHeight();
+    }
+    const auto row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(combo, nullptr, 0, 0, spec.width, closedHeight() + kVisibleRates * row + kListBorders,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+FormFonts::FormFonts() : normal_(CreateFormFont(12)), large_(CreateFormFont(16)) {}
+
+FormFonts::~FormFonts() {
+    DeleteObject(normal_);
+    DeleteObject(large_);
+}
+
+void SetTabStop(HWND control, bool stop) {
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    SetWindowLongPtrW(control, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+}
+
+void FitLabelToText(HWND label) {
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    HDC context = GetDC(label);
+    HGDIOBJ old = SelectObject(context, FromInteger<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(context, text.c_str(), length, &size);
+    SelectObject(context, old);
+    ReleaseDC(label, context);
+    RECT frame{};
+    GetClientRect(label, &frame);
+    SetWindowPos(label, nullptr, 0, 0, size.cx, frame.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(GetParent(label), nullptr, TRUE);
+}
+
+std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
+    RegisterPanelClass();
+    std::vector<HWND> controls;
+    int id = kFirstControlId;
+    for (const ControlSpec& spec : kControls) {
+        const NativeKind native = NativeOf(spec);
+        HWND parent = spec.parent < 0 ? window : controls.at(static_cast<std::size_t>(spec.parent));
+        DWORD style = WS_CHILD | WS_VISIBLE | native.style;
+        if (spec.kind == ControlKind::RadioButton) {
+            // The first radio button of a parent opens its group; the
+            // checked one is the group's tab stop.
+            const bool first = controls.empty() ||
+                               kControls[controls.size() - 1].kind != ControlKind::RadioButton ||
+                               kControls[controls.size() - 1].parent != spec.parent;
+            style |= (first ? WS_GROUP : 0) | (spec.checked ? WS_TABSTOP : 0);
+        }
+        HWND control = CreateWindowExW(native.extendedStyle, native.windowClass, Wide(spec.text).c_str(),
+                                       style, spec.left, spec.top, spec.width, spec.height, parent,
+                                       FromInteger<HMENU>(id++),
+                                       GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(FontHeightOf(spec.kind))), FALSE);
+        switch (spec.kind) {
+            case ControlKind::Label:
+                FitLabelToText(control);
+                break;
+            case ControlKind::RadioButton:
+                SendMessageW(control, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+                break;
+            case ControlKind::GroupBox:
+                Subclass(control, GroupBoxProc);
+                break;
+            case ControlKind::ComboBox:
+                ShapeRateList(control, spec);
+                break;
+            default:
+                break;
+        }
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+}  // namespace tesm::win32

@@ -1,0 +1,44 @@
+// The window's controls as native ones, built from the control table: the
+// classes, styles, fonts and positions that make each kind look and behave
+// as the form describes.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "form_table.h"
+
+namespace tesm::win32 {
+
+// The two fonts of the form: "ＭＳ Ｐゴシック", Shift-JIS, at character
+// heights 12 and 16.
+class FormFonts {
+public:
+    FormFonts();
+    ~FormFonts();
+    FormFonts(const FormFonts&) = delete;
+    FormFonts& operator=(const FormFonts&) = delete;
+    [[nodiscard]] HFONT ForHeight(int height) const { return height == 16 ? large_ : normal_; }
+
+private:
+    HFONT normal_;
+    HFONT large_;
+};
+
+// The first control's id; the rest follow in table order.
+inline constexpr int kFirstControlId = 100;
+
+// Creates every control of kControls in table order under `window`, each
+// with its text, state and font; the rate list gets its items. Returns the
+// windows in table order.
+std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts);
+
+// Resizes a label to the width of its text.
+void FitLabelToText(HWND label);
+
+// The radio button's style with or without the tab stop: the checked
+// button of a group is the group's one stop.
+void SetTabStop(HWND control, bool stop);
+
+}  // namespace tesm::win32

@@ -1,0 +1,44 @@
+// The window's controls, texts and event bindings as the form description
+// Unit1.ui gives them; form_table.cpp is written from it at build time.
+#pragma once
+
+#include <vector>
+
+namespace tesm::win32 {
+
+enum class ControlKind { Label, Edit, Button, GroupBox, RadioButton, Panel, ComboBox };
+
+struct ControlSpec {
+    const char* name;
+    ControlKind kind;
+    int parent;  // index of the parent in kControls, -1 for the window
+    int left, top, width, height;  // pixels in the parent's client area
+    const char* text;
+    bool checked;
+};
+
+// One event of a control bound to a handler of the window by name. The
+// sender "clientArea" is the window's own surface.
+struct Binding {
+    const char* sender;
+    const char* event;
+    const char* handler;
+};
+
+extern const char* const kFormCaption;
+extern const char* const kSaveDefaultExtension;
+// In creation order, which is also the stacking and the tab order.
+extern const std::vector<ControlSpec> kControls;
+extern const std::vector<const char*> kRateItems;
+// The item the rate list shows at start.
+extern const int kRateIndex;
+// The chain of the Tab key through the controls that can take the focus.
+extern const std::vector<const char*> kTabStops;
+extern const std::vector<Binding> kBindings;
+
+// Labels and the push button show their captions in the larger font.
+inline int FontHeightOf(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::Button ? 16 : 12;
+}
+
+}  // namespace tesm::win32

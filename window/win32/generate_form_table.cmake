@@ -1,0 +1,146 @@
+# Writes the window's control table, its texts and its event bindings as C++
+# from the form description Unit1.ui, so that the layout exists once.
+# Usage: cmake -DFORM=Unit1.ui -DOUTPUT=form_table.cpp -P generate_form_table.cmake
+#
+# The description is read one tag per line, as the form editor writes it.
+# Widgets of the kinds below become controls; the containers that only
+# frame the window's surface (the window, its scroll area and surface) are
+# the window itself as a parent.
+cmake_policy(VERSION 3.25)
+set(kinds
+    QLabel=Label FormLineEdit=Edit QPushButton=Button QGroupBox=GroupBox
+    FormRadioButton=RadioButton QFrame=Panel FormComboBox=ComboBox)
+
+function(cxx_string out text)
+    string(REPLACE "&lt;" "<" text "${text}")
+    string(REPLACE "&gt;" ">" text "${text}")
+    string(REPLACE "&quot;" "\\\"" text "${text}")
+    string(REPLACE "&amp;" "&" text "${text}")
+    set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS "${FORM}" lines ENCODING UTF-8)
+set(stack "")          # names of the open widgets, innermost last
+set(control_names "")  # controls in the order of the description
+set(property "")
+set(in_item OFF)
+set(items "")
+set(caption "")
+set(default_suffix "")
+set(rate_index -1)
+set(bindings "")
+set(tab_stops "")
+set(section "")
+foreach(line IN LISTS lines)
+    list(LENGTH stack depth)
+    if(depth GREATER 0)
+        list(GET stack -1 current)
+    else()
+        set(current "")
+    endif()
+    if(line MATCHES "<widget class=\"([^\"]+)\" name=\"([^\"]+)\"")
+        set(class "${CMAKE_MATCH_1}")
+        set(name "${CMAKE_MATCH_2}")
+        # The nearest enclosing control is the parent.
+        set(parent -1)
+        foreach(outer IN LISTS stack)
+            list(FIND control_names "${outer}" index)
+            if(index GREATER -1)
+                set(parent ${index})
+            endif()
+        endforeach()
+        foreach(pair IN LISTS kinds)
+            if(pair MATCHES "^${class}=(.+)$")
+                list(APPEND control_names "${name}")
+                set(kind_${name} ${CMAKE_MATCH_1})
+                set(parent_${name} ${parent})
+                set(text_${name} "\"\"")
+                set(checked_${name} false)
+            endif()
+        endforeach()
+        list(APPEND stack "${name}")
+    elseif(line MATCHES "</widget>")
+        list(POP_BACK stack)
+    elseif(line MATCHES "<(tabstops|connections)>")
+        set(section ${CMAKE_MATCH_1})
+    elseif(line MATCHES "</(tabstops|connections)>")
+        set(section "")
+    elseif(line MATCHES "<tabstop>([^<]+)</tabstop>")
+        list(APPEND tab_stops "${CMAKE_MATCH_1}")
+    elseif(section STREQUAL "connections" AND line MATCHES "<(sender|signal|slot)>([^<]+)</")
+        set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+        if(CMAKE_MATCH_1 STREQUAL "slot")
+            string(REGEX REPLACE "\\(.*" "" signal_name "${signal}")
+            string(REGEX REPLACE "\\(.*" "" slot_name "${slot}")
+            string(APPEND bindings "    {\"${sender}\", \"${signal_name}\", \"${slot_name}\"},\n")
+        endif()
+    elseif(line MATCHES "<property name=\"([^\"]+)\">")
+        set(property "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "</property>")
+        set(property "")
+    elseif(line MATCHES "<item>" AND kind_${current} STREQUAL "ComboBox")
+        set(in_item ON)  # a list item of the combo box, not a layout's
+    elseif(line MATCHES "</item>")
+        set(in_item OFF)
+    elseif(property STREQUAL "geometry" AND line MATCHES "<(x|y|width|height)>([0-9]+)</")
+        set(${CMAKE_MATCH_1}_${current} ${CMAKE_MATCH_2})
+    elseif(line MATCHES "<string>(.*)</string>")
+        cxx_string(text "${CMAKE_MATCH_1}")
+        if(in_item)
+            string(APPEND items "    ${text},\n")
+        elseif(property MATCHES "^(text|title)$")
+            set(text_${current} "${text}")
+        elseif(property STREQUAL "windowTitle")
+            set(caption "${text}")
+        elseif(property STREQUAL "defaultSuffix")
+            set(default_suffix "${text}")
+        endif()
+    elseif(property STREQUAL "currentIndex" AND line MATCHES "<number>([0-9]+)</number>")
+        set(rate_index ${CMAKE_MATCH_1})
+    elseif(property STREQUAL "checked" AND line MATCHES "<bool>true</bool>")
+        set(checked_${current} true)
+    endif()
+endforeach()
+
+set(rows "")
+foreach(name IN LISTS control_names)
+    if(NOT DEFINED x_${name})
+        message(FATAL_ERROR "${FORM}: ${name} has no geometry")
+    endif()
+    string(APPEND rows "    {\"${name}\", ControlKind::${kind_${name}}, ${parent_${name}}, "
+        "${x_${name}}, ${y_${name}}, ${width_${name}}, ${height_${name}}, "
+        "${text_${name}}, ${checked_${name}}},\n")
+endforeach()
+set(stops "")
+foreach(name IN LISTS tab_stops)
+    string(APPEND stops "    \"${name}\",\n")
+endforeach()
+
+file(WRITE "${OUTPUT}.new" "// Written by generate_form_table.cmake from Unit1.ui; do not edit.
+#include \"form_table.h\"
+
+namespace tesm::win32 {
+
+const char* const kFormCaption = ${caption};
+const char* const kSaveDefaultExtension = ${default_suffix};
+
+const std::vector<ControlSpec> kControls = {
+${rows}};
+
+const std::vector<const char*> kRateItems = {
+${items}};
+
+const int kRateIndex = ${rate_index};
+
+const std::vector<const char*> kTabStops = {
+${stops}};
+
+const std::vector<Binding> kBindings = {
+${bindings}};
+
+}  // namespace tesm::win32
+")
+# Rewritten only when it changed, so that a touched description rebuilds
+# no more than it must.
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
