@@ -1,7 +1,8 @@
 # The ZIP that a Windows user downloads (`cpack` in the Windows build
-# folder): both programs and a short README, no folder around them.
+# folder): both programs, a short README and the licence, no folder around them.
 install(TARGETS tesmcon tesmwin RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(windows_flavour win32)

@@ -50,11 +50,11 @@ for target in "${targets[@]}"; do
 
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
 
-    # What a Windows user downloads: both programs and the README, no folder.
+    # What a Windows user downloads: both programs, the README and the licence, no folder.
     (cd "$build" && cpack >/dev/null)
     zip=$(ls "$build"/tesm-*-win*.zip)
     listed=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-    if [ "$listed" != "README.txt tesmcon.exe tesmwin.exe " ]; then
+    if [ "$listed" != "LICENSE.txt README.txt tesmcon.exe tesmwin.exe " ]; then
         echo "$zip holds $listed" >&2
         exit 1
     fi
