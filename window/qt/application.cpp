@@ -4,25 +4,15 @@
 #include <QIcon>
 #include <QScreen>
 #include <exception>
-#include <new>
 #include <optional>
 
 #include "Unit1.h"
 #include "display_failure.h"
+#include "main_window_global.h"
 #include "message_boxes.h"
 
 void CreateMainWindow() {
-    // As the form's global is meant to name the window during its own
-    // construction: storage first, the global set, then the constructor.
-    void* storage = ::operator new(sizeof(TTesmForm));
-    TesmForm = static_cast<TTesmForm*>(storage);
-    try {
-        ::new (storage) TTesmForm;
-    } catch (...) {
-        TesmForm = nullptr;
-        ::operator delete(storage);
-        throw;
-    }
+    tesm::CreateInGlobal(TesmForm);
 }
 
 void CentreOnScreen(QWidget& window) {
