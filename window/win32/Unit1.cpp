@@ -57,10 +57,10 @@ void RegisterWindowClass(WNDPROC procedure) {
 // The area that the window's own controls cover.
 SIZE ControlsExtent() {
     SIZE extent{};
-    for (const tesm::win32::ControlSpec& spec : kControls) {
-        if (spec.parent < 0) {
-            extent.cx = std::max<LONG>(extent.cx, spec.left + spec.width);
-            extent.cy = std::max<LONG>(extent.cy, spec.top + spec.height);
+    for (const tesm::win32::ControlDesign& design : kControls) {
+        if (design.parent < 0) {
+            extent.cx = std::max<LONG>(extent.cx, design.left + design.width);
+            extent.cy = std::max<LONG>(extent.cy, design.top + design.height);
         }
     }
     return extent;
@@ -130,7 +130,7 @@ HWND TTesmForm::Control(std::string_view name) const {
     return nullptr;
 }
 
-const tesm::win32::ControlSpec* TTesmForm::SpecOf(HWND control) const {
+const tesm::win32::ControlDesign* TTesmForm::DesignOf(HWND control) const {
     const auto found = std::find(controls_.begin(), controls_.end(), control);
     return found == controls_.end() ? nullptr : &kControls[static_cast<std::size_t>(found - controls_.begin())];
 }
@@ -190,12 +190,12 @@ void TTesmForm::RunHandler(std::string_view handler, std::uint16_t& key) {
 }
 
 void TTesmForm::Command(HWND control, WORD notification) {
-    const tesm::win32::ControlSpec* spec = SpecOf(control);
-    if (spec == nullptr) {
+    const tesm::win32::ControlDesign* design = DesignOf(control);
+    if (design == nullptr) {
         return;
     }
-    const std::string_view name = spec->name;
-    const ControlKind kind = spec->kind;
+    const std::string_view name = design->name;
+    const ControlKind kind = design->kind;
     if (kind == ControlKind::Button && notification == BN_CLICKED) {
         Fire(name, "clicked");
     } else if (kind == ControlKind::RadioButton && notification == BN_CLICKED) {

@@ -51,7 +51,7 @@ private:
     // the make button that a box of the exit cancelled still counts.
     void SecEditExited();
     // The control's row of the control table, or null for another window.
-    [[nodiscard]] const tesm::win32::ControlSpec* SpecOf(HWND control) const;
+    [[nodiscard]] const tesm::win32::ControlDesign* DesignOf(HWND control) const;
 
     std::string SecEditText() override;
     void SetSecEditText(const std::string& text) override;

@@ -89,8 +89,8 @@ struct NativeKind {
     DWORD extendedStyle;
 };
 
-NativeKind NativeOf(const ControlSpec& spec) {
-    switch (spec.kind) {
+NativeKind NativeOf(const ControlDesign& design) {
+    switch (design.kind) {
         case ControlKind::Label:
             // SS_NOTIFY: the label takes its clicks instead of letting them
             // through to the window below.
@@ -113,7 +113,7 @@ NativeKind NativeOf(const ControlSpec& spec) {
 
 // The selection field as high as the form says; the list drops down below
 // it with room for eight rows.
-void ShapeRateList(HWND combo, const ControlSpec& spec) {
+void ShapeRateList(HWND combo, const ControlDesign& design) {
     for (const char* item : kRateItems) {
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     }
@@ -124,13 +124,13 @@ void ShapeRateList(HWND combo, const ControlSpec& spec) {
         return static_cast<int>(frame.bottom - frame.top);
     };
     // The field's borders differ between systems: measure and correct.
-    int fieldHeight = spec.height - kComboBorders;
+    int fieldHeight = design.height - kComboBorders;
     for (int round = 0; round < 3; ++round) {
         SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight);
-        fieldHeight += spec.height - closedHeight();
+        fieldHeight += design.height - closedHeight();
     }
     const auto row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(combo, nullptr, 0, 0, spec.width, closedHeight() + kVisibleRates * row + kListBorders,
+    SetWindowPos(combo, nullptr, 0, 0, design.width, closedHeight() + kVisibleRates * row + kListBorders,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -168,35 +168,35 @@ std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
     RegisterPanelClass();
     std::vector<HWND> controls;
     int id = kFirstControlId;
-    for (const ControlSpec& spec : kControls) {
-        const NativeKind native = NativeOf(spec);
-        HWND parent = spec.parent < 0 ? window : controls.at(static_cast<std::size_t>(spec.parent));
+    for (const ControlDesign& design : kControls) {
+        const NativeKind native = NativeOf(design);
+        HWND parent = design.parent < 0 ? window : controls.at(static_cast<std::size_t>(design.parent));
         DWORD style = WS_CHILD | WS_VISIBLE | native.style;
-        if (spec.kind == ControlKind::RadioButton) {
+        if (design.kind == ControlKind::RadioButton) {
             // The first radio button of a parent opens its group; the
             // checked one is the group's tab stop.
             const bool first = controls.empty() ||
                                kControls[controls.size() - 1].kind != ControlKind::RadioButton ||
-                               kControls[controls.size() - 1].parent != spec.parent;
-            style |= (first ? WS_GROUP : 0) | (spec.checked ? WS_TABSTOP : 0);
+                               kControls[controls.size() - 1].parent != design.parent;
+            style |= (first ? WS_GROUP : 0) | (design.checked ? WS_TABSTOP : 0);
         }
-        HWND control = CreateWindowExW(native.extendedStyle, native.windowClass, Wide(spec.text).c_str(),
-                                       style, spec.left, spec.top, spec.width, spec.height, parent,
+        HWND control = CreateWindowExW(native.extendedStyle, native.windowClass, Wide(design.text).c_str(),
+                                       style, design.left, design.top, design.width, design.height, parent,
                                        FromInteger<HMENU>(id++),
                                        GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(FontHeightOf(spec.kind))), FALSE);
-        switch (spec.kind) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(FontHeightOf(design.kind))), FALSE);
+        switch (design.kind) {
             case ControlKind::Label:
                 FitLabelToText(control);
                 break;
             case ControlKind::RadioButton:
-                SendMessageW(control, BM_SETCHECK, spec.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+                SendMessageW(control, BM_SETCHECK, design.checked ? BST_CHECKED : BST_UNCHECKED, 0);
                 break;
             case ControlKind::GroupBox:
                 Subclass(control, GroupBoxProc);
                 break;
             case ControlKind::ComboBox:
-                ShapeRateList(control, spec);
+                ShapeRateList(control, design);
                 break;
             default:
                 break;

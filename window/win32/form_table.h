@@ -8,7 +8,7 @@ namespace tesm::win32 {
 
 enum class ControlKind { Label, Edit, Button, GroupBox, RadioButton, Panel, ComboBox };
 
-struct ControlSpec {
+struct ControlDesign {
     const char* name;
     ControlKind kind;
     int parent;  // index of the parent in kControls, -1 for the window
@@ -28,7 +28,7 @@ struct Binding {
 extern const char* const kFormCaption;
 extern const char* const kSaveDefaultExtension;
 // In creation order, which is also the stacking and the tab order.
-extern const std::vector<ControlSpec> kControls;
+extern const std::vector<ControlDesign> kControls;
 extern const std::vector<const char*> kRateItems;
 // The item the rate list shows at start.
 extern const int kRateIndex;

@@ -124,7 +124,7 @@ namespace tesm::win32 {
 const char* const kFormCaption = ${caption};
 const char* const kSaveDefaultExtension = ${default_suffix};
 
-const std::vector<ControlSpec> kControls = {
+const std::vector<ControlDesign> kControls = {
 ${rows}};
 
 const std::vector<const char*> kRateItems = {
