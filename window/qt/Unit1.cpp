@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QList>
+#include <QVariant>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
@@ -18,12 +20,22 @@ TTesmForm* TesmForm = nullptr;
 
 namespace {
 
-// The Windows face first, then the proportional IPA Gothic that stands in for it.
-QFont FormFont(int pixelSize) {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
-    font.setPixelSize(pixelSize);
-    return font;
+// The description names the face and gives each font's character height
+// in pixels as the property fontPixelHeight, which uic cannot apply itself.
+// The proportional IPA Gothic stands in where the face is missing.
+void ApplyDesignedFonts(QWidget& form) {
+    const QString face = form.font().family();
+    QList<QWidget*> widgets = form.findChildren<QWidget*>();
+    widgets.prepend(&form);  // the window's font first, so that its children's own ones stay
+    for (QWidget* widget : widgets) {
+        const QVariant height = widget->property("fontPixelHeight");
+        if (height.isValid()) {
+            QFont font;
+            font.setFamilies({face, QStringLiteral("IPAPGothic")});
+            font.setPixelSize(height.toInt());
+            widget->setFont(font);
+        }
+    }
 }
 
 // Labels fit their width to their text.
@@ -41,13 +53,10 @@ constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
 TTesmForm::TTesmForm(QWidget* parent)
     : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
     ui_->setupUi(this);
-    // Pixel sizes and a list of families are beyond what the description holds.
-    setFont(FormFont(12));
+    ApplyDesignedFonts(*this);
     for (QLabel* label : {ui_->Label1, ui_->SizeLabel, ui_->IDLabel}) {
-        label->setFont(FormFont(16));
         FitToText(label);
     }
-    ui_->MakeButton->setFont(FormFont(16));
     // "*" rather than "*.*", which would hide files without an extension.
     ui_->SaveDialog->setNameFilters({QStringLiteral("WAVE Files(*.wav)"), QStringLiteral("All Files(*)")});
     // The first focus arrives with the window's activation, which selects nothing.

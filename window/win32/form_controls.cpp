@@ -9,7 +9,6 @@
 namespace tesm::win32 {
 namespace {
 
-constexpr wchar_t kFace[] = L"ＭＳ Ｐゴシック";
 constexpr wchar_t kPanelClass[] = L"TesmPanel";
 // Rows the dropped-down rate list shows at a time.
 constexpr int kVisibleRates = 8;
@@ -21,7 +20,7 @@ constexpr int kListBorders = 4;
 HFONT CreateFormFont(int height) {
     return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, kFace);
+                       DEFAULT_PITCH | FF_DONTCARE, Wide(kFormFace).c_str());
 }
 
 // A group box and the panel pass their children's notifications and colour
@@ -136,11 +135,18 @@ void ShapeRateList(HWND combo, const ControlDesign& design) {
 
 }  // namespace
 
-FormFonts::FormFonts() : normal_(CreateFormFont(12)), large_(CreateFormFont(16)) {}
+FormFonts::FormFonts() {
+    for (const ControlDesign& design : kControls) {
+        if (!fonts_.contains(design.fontHeight)) {
+            fonts_.emplace(design.fontHeight, CreateFormFont(design.fontHeight));
+        }
+    }
+}
 
 FormFonts::~FormFonts() {
-    DeleteObject(normal_);
-    DeleteObject(large_);
+    for (const auto& [height, font] : fonts_) {
+        DeleteObject(font);
+    }
 }
 
 void SetTabStop(HWND control, bool stop) {
@@ -184,7 +190,7 @@ std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
                                        style, design.left, design.top, design.width, design.height, parent,
                                        FromInteger<HMENU>(id++),
                                        GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(FontHeightOf(design.kind))), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(design.fontHeight)), FALSE);
         switch (design.kind) {
             case ControlKind::Label:
                 FitLabelToText(control);

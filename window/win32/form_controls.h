@@ -5,25 +5,25 @@
 
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 #include "form_table.h"
 
 namespace tesm::win32 {
 
-// The two fonts of the form: "ＭＳ Ｐゴシック", Shift-JIS, at character
-// heights 12 and 16.
+// The fonts of the form: its face, Shift-JIS, at each character height
+// that the window or a control has.
 class FormFonts {
 public:
     FormFonts();
     ~FormFonts();
     FormFonts(const FormFonts&) = delete;
     FormFonts& operator=(const FormFonts&) = delete;
-    [[nodiscard]] HFONT ForHeight(int height) const { return height == 16 ? large_ : normal_; }
+    [[nodiscard]] HFONT ForHeight(int height) const { return fonts_.at(height); }
 
 private:
-    HFONT normal_;
-    HFONT large_;
+    std::map<int, HFONT> fonts_;
 };
 
 // The first control's id; the rest follow in table order.

@@ -15,6 +15,7 @@ struct ControlDesign {
     int left, top, width, height;  // pixels in the parent's client area
     const char* text;
     bool checked;
+    int fontHeight;  // character height in pixels of the form's face
 };
 
 // One event of a control bound to a handler of the window by name. The
@@ -26,6 +27,8 @@ struct Binding {
 };
 
 extern const char* const kFormCaption;
+// The face of every font of the form.
+extern const char* const kFormFace;
 extern const char* const kSaveDefaultExtension;
 // In creation order, which is also the stacking and the tab order.
 extern const std::vector<ControlDesign> kControls;
@@ -35,10 +38,5 @@ extern const int kRateIndex;
 // The chain of the Tab key through the controls that can take the focus.
 extern const std::vector<const char*> kTabStops;
 extern const std::vector<Binding> kBindings;
-
-// Labels and the push button show their captions in the larger font.
-inline int FontHeightOf(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::Button ? 16 : 12;
-}
 
 }  // namespace tesm::win32
