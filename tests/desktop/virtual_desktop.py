@@ -42,7 +42,9 @@ class VirtualDesktop:
     def __enter__(self):
         self._start_server()
         self._start(["openbox", "--sm-disable"], "openbox.log")
-        if not wait_for(self._window_manager_ready, 10):
+        # Generous: on a new machine openbox's first start also fills the
+        # font cache, which takes long on a busy small machine.
+        if not wait_for(self._window_manager_ready, 60):
             self.close()
             raise RuntimeError("openbox did not take the display " + self.display)
         return self
@@ -83,7 +85,7 @@ class VirtualDesktop:
             self.display = ":%d" % number
             server = self._start(["Xvfb", self.display, "-screen", "0", "%dx%dx24" % SCREEN,
                                   "-nolisten", "tcp"], "xvfb.log")
-            if wait_for(lambda: server.poll() is not None or self._server_answers(), 10):
+            if wait_for(lambda: server.poll() is not None or self._server_answers(), 30):
                 if server.poll() is None:
                     return
             self._processes.remove(server)
