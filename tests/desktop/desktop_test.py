@@ -52,7 +52,7 @@ def main():
     failures = 0
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="tesm-desktop-logs-") as logs, \
-            VirtualDesktop(logs) as desktop:
+            VirtualDesktop(logs, build.display()) as desktop:
         session = XSession(desktop.display)
         try:
             for number, (name, row, needs_root) in enumerate(ROWS, start=1):
