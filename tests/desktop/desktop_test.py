@@ -1,7 +1,8 @@
-"""Runs the scenario table against one build of tesmwin on a private X
-display with a window manager. On a failure it saves a screenshot into the
-build folder and names it.
-Usage: /usr/bin/python3 desktop_test.py BUILD_DIR [BUILD_KIND [ROW_SUBSTRING]]"""
+"""Runs the scenario table against one build of tesmwin on an X display with
+a window manager: a private one, or the caller's where the build says so
+(wine). On a failure it saves a screenshot into the build folder and names
+it.
+Usage: /usr/bin/python3 desktop_test.py BUILD_DIR [qt|wine [ROW_SUBSTRING]]"""
 
 import os
 import signal
