@@ -6,9 +6,10 @@
 set -euo pipefail
 [ "${1:-}" = start ] && [ $# -eq 3 ] || { echo "usage: $0 start FIRST LAST" >&2; exit 2; }
 
-# True once the condition holds, polling for up to ten seconds.
+# True once the condition holds, polling for up to a minute (a first start
+# of openbox on a new, busy machine also fills the font cache).
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         "$@" && return 0
         sleep 0.1
     done

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds tesmcon, tesmwin and their tests for Windows with mingw-w64, 32-bit
 # and 64-bit, and runs the tests under wine, the window's on a virtual X
-# display with a window manager that this script starts and stops. Installs
-# the cross compilers, wine and the display when they are missing (as root;
+# display with a window manager that this script starts and stops; then, on
+# the same display and wine server, the desktop scenarios of tests/desktop/
+# against the 32-bit tesmwin.exe. Installs the cross compilers, wine, the
+# display and what the scenarios need when they are missing (as root;
 # otherwise prints the commands and stops).
 # Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...   (default: both)
 set -euo pipefail
@@ -21,7 +23,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
 "$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
-    wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic
+    wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic \
+    xdotool imagemagick python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
 
@@ -49,6 +52,17 @@ for target in "${targets[@]}"; do
     done
 
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+
+    # The window as a person uses it, on this display: the desktop scenarios,
+    # once, against the 32-bit build, the program's own platform (the 64-bit
+    # window is the same source, tested by its ctest above). In the
+    # background, so that a way out stops it by its id; Debian's own Python,
+    # which has python3-xlib.
+    if [ "$target" = i686 ]; then
+        /usr/bin/python3 "$root/tests/desktop/desktop_test.py" "$build" wine &
+        stop_pids+=($!)
+        wait $!
+    fi
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
     (cd "$build" && cpack >/dev/null)

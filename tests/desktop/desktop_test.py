@@ -1,7 +1,8 @@
-"""Runs the scenario table against one build of tesmwin on a private X
-display with a window manager. On a failure it saves a screenshot into the
-build folder and names it.
-Usage: /usr/bin/python3 desktop_test.py BUILD_DIR [BUILD_KIND [ROW_SUBSTRING]]"""
+"""Runs the scenario table against one build of tesmwin on an X display with
+a window manager: a private one, or the caller's where the build says so
+(wine). On a failure it saves a screenshot into the build folder and names
+it.
+Usage: /usr/bin/python3 desktop_test.py BUILD_DIR [qt|wine [ROW_SUBSTRING]]"""
 
 import os
 import signal
@@ -52,7 +53,7 @@ def main():
     failures = 0
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="tesm-desktop-logs-") as logs, \
-            VirtualDesktop(logs) as desktop:
+            VirtualDesktop(logs, build.display()) as desktop:
         session = XSession(desktop.display)
         try:
             for number, (name, row, needs_root) in enumerate(ROWS, start=1):

@@ -1,22 +1,30 @@
-"""The builds the scenarios run against. Each says how it is started, how a
-path is typed into its save dialog, and the titles its windows carry; the
-scenarios expect the same of every build. Another build (tesmwin.exe under
-wine) is one more class with these members in BUILDS, named on the command
-line of desktop_test.py."""
+"""The builds the scenarios run against. Each says how it is started, on
+which display, how a path is typed into its save dialog, the titles its
+windows carry and how long a creation runs that the person acts during; the
+scenarios expect the same of every build. Named on the command line of
+desktop_test.py."""
 
 import os
 
 
 class QtBuild:
-    """tesmwin built on Qt 6, on the xcb platform."""
+    """tesmwin built on Qt 6, on the xcb platform, on a display of its own."""
 
     name = "qt"
     box_title = "tesmwin"  # the application's name
     question_title = "確認"
     dialog_title = "Save As"
+    # Seconds at 8000 bytes a second: about a second or two of work and
+    # 2 GB of memory, long enough to be pressed or closed while it runs.
+    long_creation = 250000
 
     def __init__(self, build_dir):
         self.executable = os.path.join(build_dir, "window", "tesmwin")
+
+    @staticmethod
+    def display():
+        """None: the harness starts a display of its own."""
+        return None
 
     def command(self):
         return [self.executable]
@@ -32,4 +40,36 @@ class QtBuild:
         return path
 
 
-BUILDS = {"qt": QtBuild}
+class WineBuild(QtBuild):
+    """tesmwin.exe under wine, run by scripts/windows-test.sh: in its wine
+    prefix (WINEPREFIX), with its wine server, on its display (DISPLAY),
+    where wine's own windows, explorer.exe among them, already live. The
+    box titles are the program's own, the dialog's wine's; the same as Qt's."""
+
+    name = "wine"
+    # A 32-bit process under wine finds no room for 800 MB (the memory
+    # message comes at once); 480 MB fit, and wine's slower event pump makes
+    # them last about five seconds.
+    long_creation = 60000
+
+    def __init__(self, build_dir):
+        super().__init__(build_dir)
+        self.executable = os.path.join(build_dir, "window", "tesmwin.exe")
+
+    @staticmethod
+    def display():
+        return os.environ["DISPLAY"]
+
+    def command(self):
+        return ["wine", self.executable]
+
+    def environment(self, desktop_environment):
+        return dict(desktop_environment)
+
+    @staticmethod
+    def typed_path(path):
+        # Wine shows the Unix root as drive Z:.
+        return "Z:" + path.replace("/", "\\")
+
+
+BUILDS = {"qt": QtBuild, "wine": WineBuild}

@@ -10,10 +10,6 @@ from program_run import WINDOW_TIMEOUT, check
 from virtual_desktop import stop_process, wait_for
 from wave_files import content_problem, sndfile_problem
 
-# At 8000 bytes a second, long enough to be pressed or closed while it runs
-# (about a second or two of work, 2 GB of memory); the events sent meanwhile
-# wait for its event pump.
-LONG = 250000
 # Long enough to be closed while it runs, short enough to be awaited.
 MEDIUM = 40000
 
@@ -61,6 +57,8 @@ class Person:
         self.answer(self.program.box_title, "Return")
 
     def start_long_creation(self, name, seconds):
+        """Starts a creation and returns while it runs; the events sent
+        meanwhile wait for its event pump."""
         self.set_length(str(seconds))
         self.run.press_make_button()
         self.save_as(name)
@@ -199,7 +197,7 @@ def overwrite_no_keeps_yes_replaces(person):
 
 
 def stop_press(person):
-    person.start_long_creation("stopped", LONG)
+    person.start_long_creation("stopped", person.program.long_creation)
     person.run.press_make_button()
     person.answer(person.program.box_title, "Return")
     person.expect_files([])
@@ -210,7 +208,7 @@ def stop_press(person):
 
 
 def double_click_during_a_creation(person):
-    person.start_long_creation("held", LONG)
+    person.start_long_creation("held", person.program.long_creation)
     person.run.click(person.layout.free_surface(), count=2)
     version = person.run.wait_for_window(person.program.box_title)
     # The version box holds the creation: nothing is saved meanwhile.
@@ -258,7 +256,7 @@ def close_at_idle(person):
 def close_during_a_creation(person):
     run = person.run
     # Closed, then stopped: no file.
-    person.start_long_creation("stopped", LONG)
+    person.start_long_creation("stopped", person.program.long_creation)
     person.close_window()
     gone = wait_for(lambda: run.main not in dict(person.session.windows()), 0.3)
     check(not gone and run.process.poll() is None, "the window went with the creation running")

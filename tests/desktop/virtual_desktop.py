@@ -1,5 +1,7 @@
 """A private X display with a window manager: Xvfb on a free display number
-and openbox on it, both stopped by process id when the desktop is closed."""
+and openbox on it, both stopped by process id when the desktop is closed.
+Or a display that the caller started with its window manager, taken as it is
+and left running."""
 
 import os
 import signal
@@ -34,19 +36,22 @@ def stop_process(process, timeout=5):
 
 
 class VirtualDesktop:
-    def __init__(self, log_folder):
+    def __init__(self, log_folder, display=None):
+        """With `display`, the desktop is that display, whose window manager
+        the caller started."""
         self.log_folder = log_folder
-        self.display = None
+        self.display = display
         self._processes = []
 
     def __enter__(self):
-        self._start_server()
-        self._start(["openbox", "--sm-disable"], "openbox.log")
+        if self.display is None:
+            self._start_server()
+            self._start(["openbox", "--sm-disable"], "openbox.log")
         # Generous: on a new machine openbox's first start also fills the
         # font cache, which takes long on a busy small machine.
         if not wait_for(self._window_manager_ready, 60):
             self.close()
-            raise RuntimeError("openbox did not take the display " + self.display)
+            raise RuntimeError("no window manager manages the display " + self.display)
         return self
 
     def __exit__(self, *_):
