@@ -60,9 +60,14 @@ class ProgramRun:
 
     def wait_for_main(self):
         self.main = self.wait_for_window(MAIN_TITLE)
+        self.wait_for_focus()
+        return self.main
+
+    def wait_for_focus(self):
+        """Until the main window has the focus: keys typed while a closed
+        box still holds it would go nowhere, as they would for a person."""
         check(wait_for(lambda: self.session.active_window() == self.main, WINDOW_TIMEOUT),
               "the window " + MAIN_TITLE + " did not get the focus")
-        return self.main
 
     def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
         """The id of a shown window with this title, other than the main

@@ -35,6 +35,7 @@ class Person:
 
     def set_length(self, text):
         """Clicks into the seconds field and replaces its text."""
+        self.run.wait_for_focus()
         self.run.click(self.layout.centre("SecEdit"))
         self.session.keys("End", "shift+Home")
         if text:
