@@ -59,8 +59,8 @@ for target in "${targets[@]}"; do
     # window is the same source, tested by its ctest above). In the
     # background, so that a way out stops it by its id; Debian's own Python,
     # which has python3-xlib. Only when asked for: on a busy machine wine
-    # now and then handles a click after the keys typed behind it, and a row
-    # that types into the seconds field then fails.
+    # now and then handles a click later than the input sent behind it (seen
+    # with a pick from the opened rate list), and that row then fails.
     if [ "$target" = i686 ] && [ "${TESM_WINE_SCENARIOS:-0}" = 1 ]; then
         /usr/bin/python3 "$root/tests/desktop/desktop_test.py" "$build" wine &
         stop_pids+=($!)

@@ -37,6 +37,12 @@ class FormLayout:
         x, y, width, height = self.rectangles[name]
         return x + width // 2, y + height // 2
 
+    def text_end(self, name):
+        """Inside a field, past the end of any text it holds: a click there
+        puts the caret after the text."""
+        x, y, width, height = self.rectangles[name]
+        return x + width - 4, y + height // 2
+
     def radio_indicator(self, name):
         # The round button stands at the left end, before the caption.
         x, y, _, height = self.rectangles[name]

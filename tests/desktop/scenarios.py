@@ -14,6 +14,10 @@ from wave_files import content_problem, sndfile_problem
 MEDIUM = 40000
 
 
+# More characters than any text the rows leave in the seconds field.
+FIELD_CHARACTERS = 16
+
+
 class Person:
     """What a person does with the window, and what they then see."""
 
@@ -34,14 +38,15 @@ class Person:
         self.run.wait_until_gone(window_id)
 
     def set_length(self, text):
-        """Clicks into the seconds field and replaces its text."""
+        """Clicks into the seconds field and replaces its text. The click
+        lands past the end of the text, and the keys delete from the end, so
+        the result is the same wherever among the keys the program handles
+        the click (wine on a busy machine may take it late)."""
         self.run.wait_for_focus()
-        self.run.click(self.layout.centre("SecEdit"))
-        self.session.keys("End", "shift+Home")
+        self.run.click(self.layout.text_end("SecEdit"))
+        self.session.keys("End", *["BackSpace"] * FIELD_CHARACTERS)
         if text:
             self.session.type_text(text)
-        else:
-            self.session.keys("BackSpace")
 
     def save_as(self, name):
         self.answer(self.program.dialog_title, "Return",
