@@ -65,8 +65,10 @@ class ProgramRun:
 
     def wait_for_focus(self):
         """Until the main window has the focus: keys typed while a closed
-        box still holds it would go nowhere, as they would for a person."""
-        check(wait_for(lambda: self.session.active_window() == self.main, WINDOW_TIMEOUT),
+        box still holds it, or before the program has taken the focus the
+        window manager offers, would go nowhere, as they would for a person."""
+        check(wait_for(lambda: self.session.active_window() == self.main
+                       and self.session.has_input_focus(self.main), WINDOW_TIMEOUT),
               "the window " + MAIN_TITLE + " did not get the focus")
 
     def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
@@ -106,6 +108,19 @@ class ProgramRun:
 
     def click(self, point, count=1):
         self.session.click(*self._at(point), count=count)
+
+    def open_list(self, point):
+        """Clicks a list's arrow and waits until its drop-down shows, as a
+        person looks before choosing from it; returns the drop-down's id."""
+        before = self.session.popups()
+        self.click(point)
+        opened = wait_for(lambda: self.session.popups() - before, WINDOW_TIMEOUT)
+        check(opened, "the list did not open")
+        return opened.pop()
+
+    def wait_until_closed(self, popup):
+        check(wait_for(lambda: popup not in self.session.popups(), WINDOW_TIMEOUT),
+              "the list stayed open")
 
     def press_make_button(self):
         self.click(self.layout.centre("MakeButton"))

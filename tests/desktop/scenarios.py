@@ -111,9 +111,10 @@ def default_file(person):
 def picked_from_the_list(person):
     person.run.click(person.layout.radio_indicator("Bit_16RB"))
     person.run.click(person.layout.radio_indicator("Type_stereoRB"))
-    person.run.click(person.layout.list_arrow("HzCB"))
+    opened = person.run.open_list(person.layout.list_arrow("HzCB"))
     # The open list starts on "8,000 kHz"; the eighth item is "44,100 kHz".
     person.session.keys(*["Down"] * 7, "Return")
+    person.run.wait_until_closed(opened)
     person.set_length("2")
     person.make("picked")
     person.expect_file("picked.wav", 2, rate=44100, bits=16, channels=2)

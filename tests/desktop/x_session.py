@@ -50,6 +50,19 @@ class XSession:
             shown.append((window_id, self.title(window_id)))
         return shown
 
+    def popups(self):
+        """The ids of the shown windows that the window manager leaves
+        alone: menus and drop-down lists (override-redirect)."""
+        shown = set()
+        for window in self._root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+            except Exception:  # the window went away meanwhile
+                continue
+            if attributes.override_redirect and attributes.map_state == X.IsViewable:
+                shown.add(window.id)
+        return shown
+
     def titles(self):
         return [title for _, title in self.windows()]
 
@@ -65,6 +78,22 @@ class XSession:
     def active_window(self):
         value = self._property(self._root, "_NET_ACTIVE_WINDOW", Xatom.WINDOW)
         return value[0] if value else None
+
+    def has_input_focus(self, window_id):
+        """Whether the keys typed now go to this window: the X input focus
+        is on it or on one of its subwindows. Set by the program itself once
+        it has taken the window manager's offer of the focus, which comes
+        before (_NET_ACTIVE_WINDOW)."""
+        # A window object, or the number of None or PointerRoot.
+        window = self._x.get_input_focus().focus
+        while not isinstance(window, int) and window.id != self._root.id:
+            if window.id == window_id:
+                return True
+            try:
+                window = window.query_tree().parent
+            except Exception:  # the window went away meanwhile
+                return False
+        return False
 
     def client_origin(self, window_id):
         """Root coordinates of the window's client area's top left corner."""
