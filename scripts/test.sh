@@ -7,7 +7,8 @@
 #      UndefinedBehaviorSanitizer;
 #   5. the fuzzers, 20 seconds each (scripts/fuzz.sh);
 #   6. clang-tidy and cppcheck (scripts/static-checks.sh);
-#   7. the Windows builds and their tests under wine (scripts/windows-test.sh).
+#   7. the Windows builds, their tests and the desktop tests under wine
+#      (scripts/windows-test.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds tesmcon, tesmwin and their tests for Windows with mingw-w64, 32-bit
 # and 64-bit, and runs the tests under wine, the window's on a virtual X
-# display with a window manager that this script starts and stops; with
-# TESM_WINE_SCENARIOS=1 also, on the same display and wine server, the
-# desktop scenarios of tests/desktop/ against the 32-bit tesmwin.exe.
+# display with a window manager that this script starts and stops; then, on
+# the same display and wine server, the desktop scenarios of tests/desktop/
+# against the 32-bit tesmwin.exe.
 # Installs the cross compilers, wine, the display and what the scenarios need
 # when they are missing (as root; otherwise prints the commands and stops).
-# Usage: [JOBS=N] [TESM_WINE_SCENARIOS=1] scripts/windows-test.sh [i686|x86_64]...
+# Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...
 #        (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,10 +58,8 @@ for target in "${targets[@]}"; do
     # once, against the 32-bit build, the program's own platform (the 64-bit
     # window is the same source, tested by its ctest above). In the
     # background, so that a way out stops it by its id; Debian's own Python,
-    # which has python3-xlib. Only when asked for: on a busy machine wine
-    # now and then handles a click later than the input sent behind it (seen
-    # with a pick from the opened rate list), and that row then fails.
-    if [ "$target" = i686 ] && [ "${TESM_WINE_SCENARIOS:-0}" = 1 ]; then
+    # which has python3-xlib.
+    if [ "$target" = i686 ]; then
         /usr/bin/python3 "$root/tests/desktop/desktop_test.py" "$build" wine &
         stop_pids+=($!)
         wait $!
