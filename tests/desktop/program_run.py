@@ -65,11 +65,16 @@ class ProgramRun:
 
     def wait_for_focus(self):
         """Until the main window has the focus: keys typed while a closed
-        box still holds it, or before the program has taken the focus the
-        window manager offers, would go nowhere, as they would for a person."""
-        check(wait_for(lambda: self.session.active_window() == self.main
-                       and self.session.has_input_focus(self.main), WINDOW_TIMEOUT),
+        box still holds it would go nowhere, as they would for a person."""
+        check(wait_for(lambda: self._focused(self.main), WINDOW_TIMEOUT),
               "the window " + MAIN_TITLE + " did not get the focus")
+
+    def _focused(self, window_id):
+        """The window manager made the window the active one, and the
+        program has since taken the focus (wine takes a while): keys typed
+        before would be lost."""
+        return (self.session.active_window() == window_id
+                and self.session.has_input_focus(window_id))
 
     def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
         """The id of a shown window with this title, other than the main
@@ -77,7 +82,7 @@ class ProgramRun:
         def found():
             for window_id, shown in self.session.windows():
                 if shown == title and window_id != self.main:
-                    if self.session.active_window() == window_id or title == MAIN_TITLE:
+                    if self._focused(window_id) or title == MAIN_TITLE:
                         return window_id
             return None
         window_id = wait_for(found, timeout)

@@ -81,9 +81,9 @@ class XSession:
 
     def has_input_focus(self, window_id):
         """Whether the keys typed now go to this window: the X input focus
-        is on it or on one of its subwindows. Set by the program itself once
-        it has taken the window manager's offer of the focus, which comes
-        before (_NET_ACTIVE_WINDOW)."""
+        is on it or on one of its subwindows. The program sets it once it has
+        taken the focus the window manager offered; the manager's
+        _NET_ACTIVE_WINDOW tells of the offer, earlier."""
         # A window object, or the number of None or PointerRoot.
         window = self._x.get_input_focus().focus
         while not isinstance(window, int) and window.id != self._root.id:
