@@ -6,14 +6,18 @@ export WINEPREFIX="$root/build-wine/prefix"
 export WINEDEBUG=-all
 export LANG=C.UTF-8  # wine needs a UTF-8 locale for non-ASCII file names
 # The window's Windows face is not in wine: IPA P Gothic stands in for it,
-# in this prefix only (the program keeps asking for the Windows name).
-wine_prefix_kind="$(dpkg-query -W -f='${Version} ' wine wine64 wine32:i386)IPAPGothic for ＭＳ Ｐゴシック"
+# in this prefix only (the program keeps asking for the Windows name). The
+# message boxes' face, wine's Tahoma, has no Japanese: linked to IPA Gothic
+# for those characters, as Windows links its own faces.
+wine_prefix_kind="$(dpkg-query -W -f='${Version} ' wine wine64 wine32:i386)IPAPGothic for ＭＳ Ｐゴシック, IPAGothic linked to Tahoma"
 if [ ! -f "$root/build-wine/made-with" ] || [ "$(cat "$root/build-wine/made-with")" != "$wine_prefix_kind" ]; then
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
         /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
     wineserver -w
     echo "$wine_prefix_kind" >"$root/build-wine/made-with"
 fi
