@@ -12,6 +12,8 @@ from virtual_desktop import stop_process, wait_for
 MAIN_TITLE = "Tesmeno"
 # How long a window may take to come or go on a loaded machine.
 WINDOW_TIMEOUT = 30
+# How long a window may take to get the focus before a person clicks it.
+FOCUS_GRACE = 5
 
 
 class CheckFailed(Exception):
@@ -63,31 +65,41 @@ class ProgramRun:
         self.wait_for_focus()
         return self.main
 
-    def wait_for_focus(self):
-        """Until the main window has the focus: keys typed while a closed
-        box still holds it would go nowhere, as they would for a person."""
-        check(wait_for(lambda: self._focused(self.main), WINDOW_TIMEOUT),
-              "the window " + MAIN_TITLE + " did not get the focus")
+    def wait_for_focus(self, window_id=None):
+        """Until the window (by default the main window) has the focus: keys
+        typed before would go nowhere, as they would for a person. A window
+        the window manager leaves without the focus (openbox now and then
+        does so with wine's boxes) gets a click on its title bar, as a person
+        would give it; the run says so."""
+        window_id = window_id or self.main
+        if wait_for(lambda: self._focused(window_id), FOCUS_GRACE):
+            return
+        title = self.session.title(window_id)
+        print("     note: \"%s\" was left without the focus; its title bar is clicked" % title)
+        self.session.click(*self.session.title_bar(window_id))
+        check(wait_for(lambda: self._focused(window_id), WINDOW_TIMEOUT),
+              "the window \"%s\" did not get the focus" % title)
 
     def _focused(self, window_id):
         """The window manager made the window the active one, and the
-        program has since taken the focus (wine takes a while): keys typed
-        before would be lost."""
+        program has since taken the focus (wine takes a while)."""
         return (self.session.active_window() == window_id
                 and self.session.has_input_focus(window_id))
 
     def wait_for_window(self, title, timeout=WINDOW_TIMEOUT):
         """The id of a shown window with this title, other than the main
-        window, once it shows (and has the focus, as a new box gets it)."""
+        window, once it shows (and, but for the main window, has the focus,
+        as a new box gets it)."""
         def found():
             for window_id, shown in self.session.windows():
                 if shown == title and window_id != self.main:
-                    if self._focused(window_id) or title == MAIN_TITLE:
-                        return window_id
+                    return window_id
             return None
         window_id = wait_for(found, timeout)
         check(window_id is not None, "no window \"%s\" came; shown: %r"
               % (title, self.session.titles()))
+        if title != MAIN_TITLE:
+            self.wait_for_focus(window_id)
         return window_id
 
     def wait_until_gone(self, window_id):

@@ -111,6 +111,12 @@ class XSession:
                                                   Xatom.CARDINAL) or (0, 0, 0, 0)
         return x - left, y - top, size.width + left + right, size.height + top + bottom
 
+    def title_bar(self, window_id):
+        """Root coordinates of the middle of the title bar the window
+        manager draws above the window."""
+        x, y, width, _ = self.frame_geometry(window_id)
+        return x + width // 2, (y + self.client_origin(window_id)[1]) // 2
+
     def screen_size(self):
         screen = self._x.screen()
         return screen.width_in_pixels, screen.height_in_pixels
