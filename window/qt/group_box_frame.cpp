@@ -28,9 +28,9 @@ void PaintGroupBox(QGroupBox& box) {
                           QRegion(caption.adjusted(-kCaptionGap, 0, kCaptionGap, 0)));
     qDrawShadeRect(&painter, frame, box.palette(), /*sunken=*/true, /*lineWidth=*/1);
     painter.setClipping(false);
-    box.style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                              box.palette(), box.isEnabled(), box.title(),
-                              QPalette::WindowText);
+    box.style()->drawItemText(&painter, caption,
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                              box.palette(), box.isEnabled(), box.title(), QPalette::WindowText);
 }
 
 class GroupBoxPainter : public QObject {

@@ -3,9 +3,7 @@
 // frame line runs through the area of the controls inside the box.
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -30,7 +28,7 @@ protected:
     [[nodiscard]] bool Painted(int x, int y) const {
         return image.pixel(x, y) != face;
     }
-    // The rows of one column that carry something other than the face colour.
+    // The first row of one column that carries something other than the face colour.
     [[nodiscard]] std::optional<int> FirstPaintedRow(int x) const {
         for (int y = 0; y < image.height(); ++y) {
             if (Painted(x, y)) {
