@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "group_box_frame.h"
 #include "message_boxes.h"
 #include "ui_Unit1.h"
 #include "save_file.h"
@@ -54,6 +55,7 @@ TTesmForm::TTesmForm(QWidget* parent)
     : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
     ui_->setupUi(this);
     ApplyDesignedFonts(*this);
+    DrawFrameThroughCaption(*ui_->GroupBox);
     for (QLabel* label : {ui_->Label1, ui_->SizeLabel, ui_->IDLabel}) {
         FitToText(label);
     }
