@@ -296,6 +296,7 @@ LRESULT CALLBACK TTesmForm::SecEditProc(HWND edit, UINT message, WPARAM wParam, 
             // Enter belongs to the field, not to the dialog manager.
             return tesm::win32::CallOriginal(edit, message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
         case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:  // a key with Alt held, and F10
             form->Fire("SecEdit", "keyDown", static_cast<std::uint16_t>(wParam));
             break;
         case WM_CHAR:
@@ -354,7 +355,7 @@ void TTesmForm::SetSizeLabelText(const std::string& text) {
     HWND label = Control("SizeLabel");
     SetWindowTextW(label, Wide(text).c_str());
     tesm::win32::FitLabelToText(label);
-    UpdateWindow(window_);
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 bool TTesmForm::Bit8Checked() {

@@ -25,7 +25,8 @@ HFONT CreateFormFont(int height) {
 
 // A group box and the panel pass their children's notifications and colour
 // requests on to the window, which handles them all; and they take their
-// own clicks, so that a double click on them is not one on the window.
+// own clicks, so that a double click on them is not one on the window, and
+// do nothing with them: neither takes the focus (a button would).
 LRESULT ForwardToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
     switch (message) {
@@ -37,6 +38,10 @@ LRESULT ForwardToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam
             return SendMessageW(GetParent(control), message, wParam, lParam);
         case WM_NCHITTEST:
             return HTCLIENT;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            return 0;
         case WM_ERASEBKGND: {
             // A group box paints only its frame and caption; its face is
             // its own, since the window does not paint below its children.
@@ -133,6 +138,43 @@ void ShapeRateList(HWND combo, const ControlDesign& design) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+RECT PlaceInParent(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// The form stacks a later control above an earlier one; the system stacks
+// siblings the other way round, and its dialog manager walks the tab order
+// along that stacking, which stays. So each control is cut away where a
+// later sibling covers it: there it neither draws nor takes clicks, and
+// the later one shows and takes them.
+void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls) {
+    for (std::size_t lower = 0; lower < controls.size(); ++lower) {
+        const RECT below = PlaceInParent(controls[lower]);
+        HRGN shape = CreateRectRgn(0, 0, below.right - below.left, below.bottom - below.top);
+        bool covered = false;
+        for (std::size_t upper = lower + 1; upper < controls.size(); ++upper) {
+            RECT cover{};
+            const RECT above = PlaceInParent(controls[upper]);
+            if (kControls[upper].parent != kControls[lower].parent || !IntersectRect(&cover, &below, &above)) {
+                continue;
+            }
+            OffsetRect(&cover, -below.left, -below.top);
+            HRGN hole = CreateRectRgnIndirect(&cover);
+            CombineRgn(shape, shape, hole, RGN_DIFF);
+            DeleteObject(hole);
+            covered = true;
+        }
+        if (covered) {
+            SetWindowRgn(controls[lower], shape, FALSE);  // the window owns the region from now on
+        } else {
+            DeleteObject(shape);
+        }
+    }
+}
+
 }  // namespace
 
 FormFonts::FormFonts() {
@@ -166,7 +208,11 @@ void FitLabelToText(HWND label) {
     ReleaseDC(label, context);
     RECT frame{};
     GetClientRect(label, &frame);
-    SetWindowPos(label, nullptr, 0, 0, size.cx, frame.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The label drew its new text at its old width, wrapped; all of it is
+    // drawn again at the new one, and the parent where it was wider.
+    SetWindowPos(label, nullptr, 0, 0, size.cx, frame.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(label, nullptr, TRUE);
     InvalidateRect(GetParent(label), nullptr, TRUE);
 }
 
@@ -209,6 +255,7 @@ std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
         }
         controls.push_back(control);
     }
+    CutAwayWhereLaterSiblingsLie(controls);
     return controls;
 }
 

@@ -175,6 +175,34 @@ TEST_F(FormStructure, SmallerWindowScrollsOverControlsThatStayInPlace) {
     Settle();
     EXPECT_EQ(bars(), std::pair(false, false));
     EXPECT_EQ(PlaceInParent(Control("MakeButton")).top, before.top);
+    // Back at the designed size, after a stay where the bars showed.
+    SetWindowPos(window, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    SetWindowPos(window, nullptr, 0, 0, 272, 217, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(bars(), std::pair(false, false));
+}
+
+TEST_F(FormStructure, MinimisedAndRestoredWindowShowsNoScrollBars) {
+    HWND window = TesmForm->Window();
+    const auto bars = [&] {
+        const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+        return std::pair((style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ShowWindow(window, SW_MINIMIZE);
+        ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }));
+        Settle();
+        ShowWindow(window, SW_RESTORE);
+        ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) == FALSE; }));
+        Settle();
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(frame.right - frame.left, 272);
+        EXPECT_EQ(frame.bottom - frame.top, 217);
+        EXPECT_EQ(bars(), std::pair(false, false));
+    }
 }
 
 // The XPM's colours (0xRRGGBB) and its pixels as indexes of them, rows top-down.
