@@ -33,8 +33,8 @@ std::string SizeText(std::uint64_t fileBytes) {
 
 }  // namespace
 
-std::uint16_t FormLogic::BytesPerSample() {
-    return view_.Bit8Checked() ? 1 : 2;
+std::uint16_t FormLogic::BitsPerSample() {
+    return view_.Bit8Checked() ? 8 : 16;
 }
 
 std::int32_t FormLogic::UpdateFileSize() {
@@ -74,9 +74,8 @@ void FormLogic::FormCreate() {
     // the buttons.
     header = WaveHeader{};
     header.nChannels = view_.MonoChecked() ? 1 : 2;
-    header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
-    header.nAvgBytesPerSec = std::uint32_t{header.nBlockAlign} * header.nSamplesPerSec;
-    header.dataSize = header.nAvgBytesPerSec * kDefaultSeconds;
+    header.nBlockAlign = BlockAlign(header.nChannels, BitsPerSample());
+    header.DeriveSizes(kDefaultSeconds);
     UpdateFileSize();
 }
 
@@ -105,15 +104,14 @@ void FormLogic::HzCBChange() {
 }
 
 void FormLogic::Bit_8RBClick() {
-    const std::uint16_t bytesPerSample = BytesPerSample();
-    header.nBlockAlign = static_cast<std::uint16_t>(bytesPerSample * header.nChannels);
-    header.wBitsPerSample = static_cast<std::uint16_t>(8 * bytesPerSample);
+    header.wBitsPerSample = BitsPerSample();
+    header.nBlockAlign = BlockAlign(header.nChannels, header.wBitsPerSample);
     UpdateFileSize();
 }
 
 void FormLogic::Type_monoRBClick() {
     header.nChannels = view_.MonoChecked() ? 1 : 2;
-    header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
+    header.nBlockAlign = BlockAlign(header.nChannels, BitsPerSample());
     UpdateFileSize();
 }
 
