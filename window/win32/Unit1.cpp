@@ -17,7 +17,7 @@ TTesmForm* TesmForm = nullptr;
 
 using tesm::win32::ControlKind;
 using tesm::win32::kControls;
-using tesm::win32::Wide;
+using tesm::Wide;
 
 namespace {
 
