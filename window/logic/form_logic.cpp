@@ -21,8 +21,6 @@ constexpr char kNoMemory[] = "メモリが足りません。";
 constexpr char kStopped[] = "作成は中止されました。";
 constexpr char kVersion[] = "version 0.10 byQ5V";
 
-constexpr std::uint16_t kEnterKey = 13;  // virtual-key code of Enter
-
 // nSamplesPerSec for each index of the rate list.
 constexpr std::array<std::uint32_t, 9> kRates = {8000,  11025, 12000, 16000, 22050,
                                                  24000, 32000, 44100, 48000};
@@ -83,9 +81,8 @@ void FormLogic::FormDblClick() {
     view_.ShowMessage(kVersion);
 }
 
-// cppcheck-suppress constParameter ; by reference, as the key-down event hands it over
-void FormLogic::SecEditKeyDown(std::uint16_t& key) {
-    if (key == kEnterKey) {
+void FormLogic::SecEditKeyDown(bool enter) {
+    if (enter) {
         UpdateFileSize();
     }
 }

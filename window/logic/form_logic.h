@@ -31,7 +31,8 @@ public:
 
     void FormCreate();
     void FormDblClick();
-    void SecEditKeyDown(std::uint16_t& key);
+    // For every key going down in the seconds field; `enter` when it is Enter.
+    void SecEditKeyDown(bool enter);
     void SecEditExit();
     void HzCBChange();
     void Bit_8RBClick();

@@ -280,8 +280,7 @@ TEST_F(CreationTest, ChangesDuringACreationReachOnlyTheLabelAndTheNextOne) {
         view.hzIndex = 8;
         logic.HzCBChange();
         view.secEdit = "10";
-        std::uint16_t enter = 13;
-        logic.SecEditKeyDown(enter);
+        logic.SecEditKeyDown(true);
     });
     logic.MakeButtonClick();
     EXPECT_EQ(view.log, kStart + Pumps(3) + kFinished);
