@@ -234,7 +234,7 @@ private:
         if (job == 0) {
             setpgid(0, 0);
             tcsetpgrp(STDOUT_FILENO, getpgrp());
-            signal(SIGTTOU, SIG_DFL);
+            (void)signal(SIGTTOU, SIG_DFL);
             execv(argv[0], const_cast<char* const*>(argv));
             _exit(127);
         }
