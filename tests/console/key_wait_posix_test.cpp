@@ -43,9 +43,16 @@ public:
     // In the background, tesmcon runs as a shell's job: a process group of
     // its own that is not the terminal's foreground group. As a stopped job,
     // it starts as a shell's foreground job; once it is stopped, the shell
-    // takes the terminal back and sets its own line mode with echo, then
-    // continues the job in the foreground (`fg`) or in the background (`bg`).
-    enum class Group { Foreground, Background, StoppedThenForeground, StoppedThenBackground };
+    // takes the terminal back and sets its own line mode with echo (or,
+    // ...KeepingMode, leaves the mode as the job left it), then continues the
+    // job in the foreground (`fg`) or in the background (`bg`).
+    enum class Group {
+        Foreground,
+        Background,
+        StoppedThenForeground,
+        StoppedThenBackground,
+        StoppedThenBackgroundKeepingMode,
+    };
 
     TerminalRun(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                 Group group = Group::Foreground) {
@@ -84,9 +91,10 @@ public:
             if (group == Group::Background) {
                 RunAsBackgroundJob(argv.data());
             }
-            if (group == Group::StoppedThenForeground || group == Group::StoppedThenBackground) {
+            if (group == Group::StoppedThenForeground || group == Group::StoppedThenBackground ||
+                group == Group::StoppedThenBackgroundKeepingMode) {
                 RunAsStoppedJob(argv.data(), group == Group::StoppedThenForeground,
-                                noticeEnds[1]);
+                                group != Group::StoppedThenBackgroundKeepingMode, noticeEnds[1]);
             }
             execv(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
@@ -220,11 +228,11 @@ private:
     }
 
     // Runs tesmcon as the foreground job of a shell with job control. When
-    // the job stops, takes the terminal back for the shell and restores the
-    // shell's mode, continues the job in the foreground or the background,
-    // and says so on `notice`. Ends like RunAsBackgroundJob.
+    // the job stops, takes the terminal back for the shell (and restores the
+    // shell's mode when `setsMode`), continues the job in the foreground or
+    // the background, and says so on `notice`. Ends like RunAsBackgroundJob.
     [[noreturn]] static void RunAsStoppedJob(const char* const* argv, bool foreground,
-                                             int notice) {
+                                             bool setsMode, int notice) {
         termios lineMode;
         // A shell ignores SIGTTOU, so that it may take the terminal back.
         if (tcgetattr(STDOUT_FILENO, &lineMode) != 0 || signal(SIGTTOU, SIG_IGN) == SIG_ERR) {
@@ -245,7 +253,9 @@ private:
             _exit(126);
         }
         tcsetpgrp(STDOUT_FILENO, getpgrp());
-        tcsetattr(STDOUT_FILENO, TCSANOW, &lineMode);
+        if (setsMode) {
+            tcsetattr(STDOUT_FILENO, TCSANOW, &lineMode);
+        }
         if (foreground) {
             tcsetpgrp(STDOUT_FILENO, job);
         }
@@ -341,18 +351,24 @@ TEST(KeyWaitTest, JobStoppedDuringTheWaitReadsKeysAgainWhenContinuedInTheForegro
     EXPECT_EQ(run.UnreadInput(), "");
 }
 
+// Whether the shell set its own mode or left the job's key mode, the
+// terminal ends in its mode from before the wait.
 TEST(KeyWaitTest, JobStoppedDuringTheWaitEndsWhenContinuedInTheBackground) {
-    const ScratchFolder folder;
-    TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path(),
-                    TerminalRun::Group::StoppedThenBackground);
-    ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the terminal never left line mode";
-    ASSERT_TRUE(run.StopAndContinueJob(10s)) << "the job was not stopped and continued";
+    for (const auto shell : {TerminalRun::Group::StoppedThenBackground,
+                             TerminalRun::Group::StoppedThenBackgroundKeepingMode}) {
+        SCOPED_TRACE(shell == TerminalRun::Group::StoppedThenBackground ? "shell sets its mode"
+                                                                        : "shell keeps the mode");
+        const ScratchFolder folder;
+        TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path(), shell);
+        ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the terminal never left line mode";
+        ASSERT_TRUE(run.StopAndContinueJob(10s)) << "the job was not stopped and continued";
 
-    const int exitStatus = run.WaitForExit(10s);
-    EXPECT_NE(exitStatus, kStoppedByTerminal) << "the terminal stopped the background job";
-    EXPECT_EQ(exitStatus, 1);
-    EXPECT_EQ(run.Screen(), "open error!\a");
-    EXPECT_TRUE(run.ModeRestored());
+        const int exitStatus = run.WaitForExit(10s);
+        EXPECT_NE(exitStatus, kStoppedByTerminal) << "the terminal stopped the background job";
+        EXPECT_EQ(exitStatus, 1);
+        EXPECT_EQ(run.Screen(), "open error!\a");
+        EXPECT_TRUE(run.ModeRestored()) << "the terminal was left in key mode";
+    }
 }
 
 TEST(KeyWaitTest, BackgroundJobEndsAtOnceWithoutTouchingTheTerminal) {
