@@ -96,8 +96,8 @@ void TTesmForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
-void TTesmForm::SecEditKeyDown(quint16& key) {
-    Dispatch([this, &key] { logic.SecEditKeyDown(key); });
+void TTesmForm::SecEditKeyDown(bool enter) {
+    Dispatch([this, enter] { logic.SecEditKeyDown(enter); });
 }
 void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });

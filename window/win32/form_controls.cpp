@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "message_boxes.h"
 #include "message_params.h"
 #include "subclass.h"
+#include "unicode_windows.h"
 
 namespace tesm::win32 {
 namespace {
