@@ -25,7 +25,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 "$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
     wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic \
-    xdotool imagemagick python3-xlib libsndfile1
+    xdotool imagemagick librsvg2-bin python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
 
