@@ -15,12 +15,11 @@
 #     tesmcon.exe (with its version and manifest), README.txt and
 #     LICENSE.txt, both with CRLF line ends and a UTF-8 byte-order mark.
 # Needs root (it installs and removes the packages). TESM_MAINTAINER names
-# the packages' maintainer (default: one of this test's own).
+# the packages' maintainer (scripts/package-build.sh).
 # Usage: scripts/package-test.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-deb}")
-export TESM_MAINTAINER=${TESM_MAINTAINER:-"tesm package test <package-test@tesm.example.org>"}
 
 fail() {
     echo "package test: $*" >&2
@@ -162,18 +161,10 @@ cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i68
 cmake --build "$windows" --parallel "${JOBS:-$(nproc)}" >/dev/null
 (cd "$windows" && cpack >/dev/null)
 zip=$windows/tesm-0.10-win32.zip
-listed=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-[ "$listed" = "LICENSE.txt README.txt tesmcon.exe " ] || fail "the console-only ZIP holds $listed"
-mkdir "$work/zip"
-(cd "$work/zip" && cmake -E tar xf "$zip")
-for text in README.txt LICENSE.txt; do
-    [ "$(head -c 3 "$work/zip/$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$text has no UTF-8 byte-order mark"
-    lines=$(wc -l <"$work/zip/$text")
-    [ "$(grep -c $'\r$' "$work/zip/$text")" -eq "$lines" ] || fail "$text has lines that do not end in CRLF"
-done
+"$root/scripts/check-windows-zip.sh" "$zip" tesmcon.exe README.txt LICENSE.txt
 # The manifest (as invoker, from Vista on) and the version, in the program's resources.
-exe=$work/zip/tesmcon.exe
+exe=$windows/console/tesmcon.exe
 grep -qa 'level="asInvoker"' "$exe" && grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe" \
     || fail "tesmcon.exe has no manifest of its own"
 grep -qx 'tesmcon.exe' <<<"$(i686-w64-mingw32-strings -el "$exe")" || fail "tesmcon.exe has no version resource"
-echo "console-only Windows build: $(basename "$zip") holds $listed; its texts CRLF with a BOM"
+echo "console-only Windows build: tesmcon.exe with its manifest and version"

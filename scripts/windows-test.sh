@@ -67,10 +67,6 @@ for target in "${targets[@]}"; do
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
     (cd "$build" && cpack >/dev/null)
-    zip=$(ls "$build"/tesm-*-win*.zip)
-    listed=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-    if [ "$listed" != "LICENSE.txt README.txt tesmcon.exe tesmwin.exe " ]; then
-        echo "$zip holds $listed" >&2
-        exit 1
-    fi
+    "$root/scripts/check-windows-zip.sh" "$build"/tesm-*-win*.zip \
+        tesmcon.exe tesmwin.exe README.txt LICENSE.txt
 done
