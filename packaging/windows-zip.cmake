@@ -1,8 +1,25 @@
 # The ZIP that a Windows user downloads (`cpack` in the Windows build
-# folder): both programs, a short README and the licence, no folder around them.
-install(TARGETS tesmcon tesmwin RUNTIME DESTINATION .)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+# folder): the programs built (tesmcon.exe, and tesmwin.exe unless the window
+# is left out), a short README and the licence, no folder around them.
+install(TARGETS tesmcon RUNTIME DESTINATION .)
+if(TARGET tesmwin)
+    install(TARGETS tesmwin RUNTIME DESTINATION .)
+endif()
+
+# The text files as Notepad of every Windows the programs run on shows them:
+# CRLF line ends and a UTF-8 byte-order mark.
+string(ASCII 239 187 191 utf8_bom)
+foreach(text IN ITEMS ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt:README.txt
+                      ${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt)
+    string(REPLACE ":" ";" text ${text})
+    list(GET text 0 source)
+    list(GET text 1 name)
+    file(READ ${source} content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name} "${utf8_bom}${content}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name} DESTINATION .)
+endforeach()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(windows_flavour win32)

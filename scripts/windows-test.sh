@@ -25,7 +25,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 "$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
     wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic \
-    xdotool imagemagick python3-xlib libsndfile1
+    xdotool imagemagick librsvg2-bin python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
 
@@ -67,10 +67,6 @@ for target in "${targets[@]}"; do
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
     (cd "$build" && cpack >/dev/null)
-    zip=$(ls "$build"/tesm-*-win*.zip)
-    listed=$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')
-    if [ "$listed" != "LICENSE.txt README.txt tesmcon.exe tesmwin.exe " ]; then
-        echo "$zip holds $listed" >&2
-        exit 1
-    fi
+    "$root/scripts/check-windows-zip.sh" "$build"/tesm-*-win*.zip \
+        tesmcon.exe tesmwin.exe README.txt LICENSE.txt
 done

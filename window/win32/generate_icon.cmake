@@ -1,6 +1,6 @@
-# Writes the program icon MAINICON as resource script data from the one
-# picture MAINICON.xpm: a 32 x 32 image in 16 colours (4 bits a pixel), the
-# XPM's colours first in the palette, every pixel opaque.
+# Writes the program icon MAINICON as resource script data from MAINICON.xpm,
+# the build's 32 x 32 rendering of MAINICON.svg: an image in 16 colours
+# (4 bits a pixel), the XPM's colours first in the palette, every pixel opaque.
 # Usage: cmake -DXPM=MAINICON.xpm -DOUTPUT=MAINICON.rc -P generate_icon.cmake
 cmake_policy(VERSION 3.25)
 
