@@ -43,8 +43,8 @@ run_rounds() {
     done
 }
 
-# report ROUNDS LABEL: the medians against the targets (<= 2.5 x dd, peak
-# RSS <= 1.1 x the file + 64 MiB).
+# report ROUNDS LABEL: the medians against the targets (<= 1.7 x dd, peak
+# RSS <= 1.05 x the file + 32 MiB).
 report() {
     local creation dd_median peak_rss
     creation=$(printf '%s\n' "${creation_times[@]}" | median)
@@ -52,13 +52,14 @@ report() {
     peak_rss=$(printf '%s\n' "${rss_kib[@]}" | sort -g | tail -1)
     awk -v c="$creation" -v d="$dd_median" -v r="$peak_rss" -v f="$file_bytes" -v n="$1" -v label="$2" '
     BEGIN {
+        target = 1.7
         ratio = c / d
         rss = r * 1024
-        limit = 1.1 * f + 64 * 1048576
+        limit = 1.05 * f + 32 * 1048576
         printf "rounds:            %d (medians below)\n", n
         printf "%-18s %.3f s\n", label ":", c
         printf "dd bs=1M:          %.3f s\n", d
-        printf "ratio:             %.3f x dd (target <= 2.5)%s\n", ratio, ratio <= 2.5 ? "" : "  MISSED"
+        printf "ratio:             %.3f x dd (target <= %.1f)%s\n", ratio, target, ratio <= target ? "" : "  MISSED"
         printf "peak RSS:          %.1f MiB of a %.1f MiB file (limit %.1f MiB)%s\n",
                rss / 1048576, f / 1048576, limit / 1048576, rss <= limit ? "" : "  MISSED"
     }'
