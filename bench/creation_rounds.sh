@@ -9,7 +9,10 @@ rounds=${1:-5}
 source "$root/bench/median.sh"
 
 file_bytes=691200044  # 3600 s x 192000 bytes per second + the 44-byte header
-tmpfs=/dev/shm
+# A folder of this run's own on tmpfs, removed at the end: two runs at the
+# same time (from two checkouts) must not remove each other's files.
+tmpfs=$(mktemp -d /dev/shm/tesm-bench.XXXXXX)
+trap 'rm -rf "$tmpfs"' EXIT
 
 "$root/scripts/need-packages.sh" time
 "$root/scripts/setup.sh" "$root/build-bench-window" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON \
@@ -21,9 +24,6 @@ bench_bin=$root/build-bench-window/bench
 # `each_round` after every round when the caller defines it.
 run_rounds() {
     local rounds=$1 bench=$2 out=$3 dd_out=$3.dd
-    # Expanded now: the locals are gone by the time the shell exits.
-    # shellcheck disable=SC2064
-    trap "rm -f '$out' '$out.part' '$dd_out'" EXIT
     creation_times=() dd_times=() rss_kib=()
     local round seconds bytes rss start end
     for ((round = 1; round <= rounds; round++)); do
@@ -43,22 +43,30 @@ run_rounds() {
     done
 }
 
-# report ROUNDS LABEL: the medians against the targets (<= 2.5 x dd, peak
-# RSS <= 1.1 x the file + 64 MiB).
+# report ROUNDS LABEL: the medians against the targets (<= 1.7 x dd, peak
+# RSS <= 1.05 x the file + 32 MiB), and the lowest and highest ratio of one
+# round (its creation against its dd), which show how much the machine's
+# speed changed from round to round.
 report() {
-    local creation dd_median peak_rss
+    local creation dd_median peak_rss round_ratios
     creation=$(printf '%s\n' "${creation_times[@]}" | median)
     dd_median=$(printf '%s\n' "${dd_times[@]}" | median)
     peak_rss=$(printf '%s\n' "${rss_kib[@]}" | sort -g | tail -1)
-    awk -v c="$creation" -v d="$dd_median" -v r="$peak_rss" -v f="$file_bytes" -v n="$1" -v label="$2" '
+    round_ratios=$(paste -d' ' <(printf '%s\n' "${creation_times[@]}") <(printf '%s\n' "${dd_times[@]}") |
+        awk '{ print $1 / $2 }' | sort -g | sed -n '1p;$p' | paste -sd' ')
+    awk -v c="$creation" -v d="$dd_median" -v r="$peak_rss" -v f="$file_bytes" -v n="$1" -v label="$2" \
+        -v rounds="$round_ratios" '
     BEGIN {
+        target = 1.7
         ratio = c / d
         rss = r * 1024
-        limit = 1.1 * f + 64 * 1048576
+        limit = 1.05 * f + 32 * 1048576
         printf "rounds:            %d (medians below)\n", n
         printf "%-18s %.3f s\n", label ":", c
         printf "dd bs=1M:          %.3f s\n", d
-        printf "ratio:             %.3f x dd (target <= 2.5)%s\n", ratio, ratio <= 2.5 ? "" : "  MISSED"
+        printf "ratio:             %.3f x dd (target <= %.1f)%s\n", ratio, target, ratio <= target ? "" : "  MISSED"
+        split(rounds, lowHigh, " ")
+        printf "per round:         %.3f to %.3f x dd\n", lowHigh[1], lowHigh[2]
         printf "peak RSS:          %.1f MiB of a %.1f MiB file (limit %.1f MiB)%s\n",
                rss / 1048576, f / 1048576, limit / 1048576, rss <= limit ? "" : "  MISSED"
     }'

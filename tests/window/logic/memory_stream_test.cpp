@@ -1,8 +1,13 @@
 #include "memory_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +36,58 @@ TEST(MemoryStreamTest, NothingWhenTheRoomCannotBeHad) {
     const auto stream =
         MemoryStream::Create(1000, [](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
     EXPECT_FALSE(stream.has_value());
+}
+
+// Whether the system backs every whole page of the bytes with memory now.
+bool WholePagesResident(const std::uint8_t* bytes, std::size_t size) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::size_t skip = (page - address % page) % page;
+    const std::size_t length = (size - skip) / page * page;
+    std::vector<unsigned char> resident(length / page);
+    if (::mincore(const_cast<std::uint8_t*>(bytes + skip), length, resident.data()) != 0) {
+        ADD_FAILURE() << "mincore: " << errno;
+        return false;
+    }
+    return std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+}
+
+// Whether the system can back a range in one call (Linux 5.14 and later).
+bool CommitCallAvailable() {
+    std::vector<std::uint8_t> probe(2 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(probe.data());
+    std::uint8_t* const firstPage = probe.data() + (page - address % page) % page;
+    return ::madvise(firstPage, page, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+}
+
+// The whole room is backed when the stream is made, before a byte is written,
+// so that a file too large for the memory fails then and not halfway through;
+// also where the process may not have huge pages.
+TEST(MemoryStreamTest, ItsRoomIsBackedWhenItIsMade) {
+    if (!CommitCallAvailable()) {
+        GTEST_SKIP() << "this system backs pages only as they are first written";
+    }
+    // Larger than any block the heap hands out from memory it already holds.
+    constexpr std::size_t kRoom = (std::size_t{64} << 20) + 44;
+    for (const bool hugePagesDisabled : {false, true}) {
+        SCOPED_TRACE(hugePagesDisabled ? "huge pages disabled" : "huge pages as the system has them");
+        ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, hugePagesDisabled ? 1 : 0, 0, 0, 0), 0);
+        const std::uint8_t* room = nullptr;
+        auto stream = MemoryStream::Create(kRoom, [&](std::size_t size) {
+            std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
+            room = bytes.get();
+            return bytes;
+        });
+        ASSERT_TRUE(stream.has_value());
+        EXPECT_TRUE(WholePagesResident(room, kRoom));
+        const std::vector<std::uint8_t> block(kRoom / 4, 0x80);
+        EXPECT_TRUE(stream->Write(block));
+        EXPECT_EQ(stream->Size(), block.size());
+        EXPECT_TRUE(std::all_of(stream->Bytes().begin(), stream->Bytes().end(),
+                                [](std::uint8_t b) { return b == 0x80; }));
+    }
+    EXPECT_EQ(::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0), 0);
 }
 
 }  // namespace
