@@ -85,6 +85,10 @@ std::wstring TemporaryNameBeside(const std::wstring& target) {
     return target.substr(0, target.rfind(L'\\') + 1) + L"~tsm" + digits + L".tmp";
 }
 
+// The attributes a new file can take over from the one it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // WriteFile takes at most a DWORD at a time; the pieces are far smaller.
 bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
     while (!bytes.empty()) {
@@ -144,8 +148,12 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     if (!replaced.Open() && GetLastError() != ERROR_FILE_NOT_FOUND) {
         return Failure(GetLastError());
     }
+    BY_HANDLE_FILE_INFORMATION replacedInformation{};
     if (replaced.Open()) {
         target = FinalName(replaced.Get(), target);
+        if (!GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
+            return Failure(GetLastError());
+        }
     }
 
     const std::wstring temporaryName = TemporaryNameBeside(target);
@@ -168,6 +176,13 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     const DWORD closed = temporary.Close();
     error = error != ERROR_SUCCESS ? error : closed;
+    // The new file carries the attributes before it takes the old one's
+    // place too, where the replace itself does not carry them over.
+    if (error == ERROR_SUCCESS && replacing &&
+        !SetFileAttributesW(temporaryName.c_str(),
+                            (replacedInformation.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL)) {
+        error = GetLastError();
+    }
     // A replaced file keeps its attributes, its security and its other
     // names; a new one takes the folder's.
     if (error == ERROR_SUCCESS &&

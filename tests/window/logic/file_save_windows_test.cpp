@@ -136,6 +136,22 @@ TEST_F(FileSaveTest, LongNamesSave) {
     fs::remove_all(fs::path(L"\\\\?\\" + folder.path().wstring()) / std::wstring(60, L'f'), ignored);
 }
 
+// Saved through a symbolic link: the file it names gets the bytes, the
+// link stays a link.
+TEST_F(FileSaveTest, SavesThroughASymbolicLink) {
+    const fs::path real = folder / "real.wav";
+    const fs::path link = folder / "link.wav";
+    Write(real, kOld);
+    // wine 8 answers success and makes no link.
+    if (!CreateSymbolicLinkW(link.c_str(), L"real.wav", 0) || !fs::is_symlink(link)) {
+        GTEST_SKIP() << "the system made no symbolic link (it needs a privilege on Windows)";
+    }
+    EXPECT_EQ(Save(link, bytes), std::nullopt);
+    EXPECT_EQ(ReadBytes(real), Text(bytes));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(SortedEntries(folder.path()), (std::vector<fs::path>{"link.wav", "real.wav"}));
+}
+
 TEST_F(FileSaveTest, FolderOfTheNameIsRefusedAndLeavesNothing) {
     ASSERT_TRUE(fs::create_directory(folder / "folder.wav"));
     EXPECT_NE(Save(folder / "folder.wav", bytes), std::nullopt);
