@@ -73,7 +73,7 @@ int FollowLinks(std::string& name) {
         }
         target.resize(static_cast<std::size_t>(length));
         if (target.empty() || target.front() != '/') {
-            target = FolderOf(name) + "/" + target;  // relative to the link's folder
+            target.insert(0, FolderOf(name) + '/');  // relative to the link's folder
         }
         name = target;
     }
