@@ -108,6 +108,15 @@ bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const Betwe
     return true;
 }
 
+// Marks the file for removal when its last handle closes, or takes the
+// mark away: a temporary file so marked leaves nothing behind however the
+// program ends before it is complete.
+bool MarkForRemoval(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 std::optional<std::string> Failure(DWORD error) {
     return SystemReason(error);
 }
@@ -157,8 +166,8 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
 
     const std::wstring temporaryName = TemporaryNameBeside(target);
-    Handle temporary(CreateFileW(temporaryName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle temporary(CreateFileW(temporaryName.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!temporary.Open()) {
         const DWORD error = GetLastError();
         if (replaced.Open() && error == ERROR_ACCESS_DENIED) {
@@ -170,8 +179,11 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     if (replacing) {
         (void)replaced.Close();
     }
+    // A filesystem that cannot mark it leaves the file to the removal below.
+    const bool marked = MarkForRemoval(temporary.Get(), true);
     DWORD error = ERROR_SUCCESS;
-    if (!WriteInPieces(temporary.Get(), bytes, betweenPieces) || !FlushFileBuffers(temporary.Get())) {
+    if (!WriteInPieces(temporary.Get(), bytes, betweenPieces) || !FlushFileBuffers(temporary.Get()) ||
+        (marked && !MarkForRemoval(temporary.Get(), false))) {
         error = GetLastError();
     }
     const DWORD closed = temporary.Close();

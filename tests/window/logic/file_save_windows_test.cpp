@@ -39,9 +39,12 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::optional<std::string> Save(const fs::path& target, const std::vector<std::uint8_t>& bytes,
-                                int* between = nullptr) {
+                                int* between = nullptr, const BetweenPieces& also = [] {}) {
     int count = 0;
-    std::optional<std::string> reason = SaveFile(ToUtf8(target.wstring()), bytes, [&count] { ++count; });
+    std::optional<std::string> reason = SaveFile(ToUtf8(target.wstring()), bytes, [&] {
+        ++count;
+        also();
+    });
     if (between != nullptr) {
         *between = count;
     }
@@ -165,6 +168,53 @@ TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
     EXPECT_EQ(Save(target, large, &between), std::nullopt);
     EXPECT_EQ(between, 2);
     EXPECT_EQ(ReadBytes(target), Text(large));
+}
+
+// Ended from outside in the middle of a save (as the task manager ends a
+// program): the old file stays whole and no temporary file is left. The
+// save runs in a child, this program started again for the test below.
+constexpr wchar_t kTargetVariable[] = L"TESM_SAVE_TARGET";
+constexpr wchar_t kMiddleEvent[] = L"tesm-save-in-the-middle";
+
+TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
+    const fs::path target = folder / "old.wav";
+    Write(target, kOld);
+    HANDLE middle = CreateEventW(nullptr, TRUE, FALSE, kMiddleEvent);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(kTargetVariable, target.c_str()));
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=FileSaveChild.DISABLED_SavesUntilEnded"
+                           L" --gtest_also_run_disabled_tests";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
+    const bool reached = WaitForSingleObject(middle, 30000) == WAIT_OBJECT_0;
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 30000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(middle);
+    SetEnvironmentVariableW(kTargetVariable, nullptr);
+    ASSERT_TRUE(reached) << "the child never reached the middle of its save";
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
+}
+
+// The child's part: a save of three pieces that waits to be ended after the first.
+TEST(FileSaveChild, DISABLED_SavesUntilEnded) {
+    wchar_t target[32768] = {};
+    ASSERT_GT(GetEnvironmentVariableW(kTargetVariable, target, 32768), 0u);
+    HANDLE middle = OpenEventW(EVENT_MODIFY_STATE, FALSE, kMiddleEvent);
+    ASSERT_NE(middle, nullptr);
+    (void)Save(target, Bytes(3 * kSavePieceBytes), nullptr, [middle] {
+        SetEvent(middle);
+        Sleep(INFINITE);
+    });
+    FAIL() << "the save ended by itself";
 }
 
 }  // namespace
