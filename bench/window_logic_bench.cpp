@@ -1,19 +1,13 @@
 // Times one creation of the window's logic: 3600 seconds at 48000 Hz,
-// 16-bit stereo, with a pump that has nothing to dispatch and a real save
-// (written beside the target, then renamed over it).
+// 16-bit stereo, with a pump that has nothing to dispatch and the window's
+// own save.
 // Usage: window_logic_bench OUTPUT_FILE
 // Prints the creation's wall time in seconds and the file size in bytes.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -21,21 +15,6 @@
 #include "form_view.h"
 
 namespace {
-
-// Writes every byte, retrying short writes; the system's reason on failure.
-std::optional<std::string> WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::strerror(errno);
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return std::nullopt;
-}
 
 class BenchView : public tesm::FormView {
 public:
@@ -55,32 +34,10 @@ public:
     void ShowError(const std::string& text) override { lastMessage = text; }
     bool RunSaveDialog() override { return true; }
     std::string SaveDialogFileName() override { return name_; }
-    bool FileExists(const std::string& name) override {
-        struct stat status {};
-        return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-    }
     void SetBusyCursor(bool) override {}
     void ProcessMessages() override {}
-    bool QuitRequested() override { return false; }
-    std::optional<std::string> SaveToFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) override {
-        const std::string temporary = name + ".part";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) {
-            return std::strerror(errno);
-        }
-        std::optional<std::string> failure = WriteAll(fd, bytes);
-        if (::close(fd) != 0 && !failure) {
-            failure = std::strerror(errno);
-        }
-        if (!failure && ::rename(temporary.c_str(), name.c_str()) != 0) {
-            failure = std::strerror(errno);
-        }
-        if (failure) {
-            ::unlink(temporary.c_str());
-        }
-        return failure;
-    }
+    void RepaintWindow() override {}
+    void CloseWindow() override {}
 
 private:
     std::string name_;

@@ -224,6 +224,21 @@ def overwrite_no_keeps_yes_replaces(person):
     person.expect_file("old.wav", 2)
 
 
+def save_through_a_link(person):
+    with open(person.run.path("real.wav"), "wb") as old:
+        old.write(b"old content")
+    link = person.run.path("link.wav")
+    os.symlink("real.wav", link)
+    person.set_length("1")
+    person.run.press_make_button()
+    person.save_as("link")
+    person.answer(person.program.question_title, "y")
+    person.answer(person.program.box_title, "Return")
+    check(os.path.islink(link) and os.readlink(link) == "real.wav",
+          "the link was replaced: the folder holds %r" % person.run.files())
+    person.expect_file("real.wav", 1)
+
+
 def stop_press(person):
     person.start_long_creation("stopped", person.program.long_creation)
     person.run.press_make_button()
@@ -318,6 +333,8 @@ ROWS = [
     ("the second dialog offers the name accepted first", second_dialog_offers_the_first_name,
      False),
     ("overwrite: No keeps the file, Yes replaces it", overwrite_no_keeps_yes_replaces, False),
+    ("a save through a symbolic link: the file it names gets the bytes", save_through_a_link,
+     False),
     ("a stop press", stop_press, False),
     ("a double click during a creation", double_click_during_a_creation, False),
     ("a save onto a full disk", full_disk, True),

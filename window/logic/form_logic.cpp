@@ -113,6 +113,30 @@ void FormLogic::Type_monoRBClick() {
 }
 
 void FormLogic::MakeButtonClick() {
+    ++pressesRunning_;
+    const auto pressReturned = [this] {
+        if (--pressesRunning_ == 0 && closeRequested_) {
+            view_.CloseWindow();
+        }
+    };
+    try {
+        Press();
+    } catch (...) {
+        pressReturned();
+        throw;
+    }
+    pressReturned();
+}
+
+bool FormLogic::WindowCloseRequested() {
+    if (pressesRunning_ == 0) {
+        return true;
+    }
+    closeRequested_ = true;
+    return false;
+}
+
+void FormLogic::Press() {
     if (Idle == 0) {
         // A creation is running: ask it to stop. It sees this after its pump.
         Idle = 1;
@@ -125,7 +149,7 @@ void FormLogic::MakeButtonClick() {
     if (!view_.RunSaveDialog()) {
         return;
     }
-    if (view_.FileExists(view_.SaveDialogFileName()) &&
+    if (files_.exists(view_.SaveDialogFileName()) &&
         !view_.AskYesNo(kOverwriteQuestion, kConfirmCaption)) {
         return;
     }
@@ -178,7 +202,8 @@ void FormLogic::Create(std::uint32_t seconds) {
 // The message comes while the button still reads "中　止".
 void FormLogic::EndFinished(std::span<const std::uint8_t> file) {
     const std::string name = view_.SaveDialogFileName();
-    if (const std::optional<std::string> reason = view_.SaveToFile(name, file)) {
+    if (const std::optional<std::string> reason =
+            files_.save(name, file, [this] { view_.RepaintWindow(); })) {
         EndSaveFailed(name, *reason);
         return;
     }
@@ -215,7 +240,7 @@ void FormLogic::EndSaveFailed(const std::string& name, const std::string& reason
 }
 
 void FormLogic::TellEnd(const char* message) {
-    if (!view_.QuitRequested()) {
+    if (!closeRequested_) {
         view_.ShowMessage(message);
     }
 }

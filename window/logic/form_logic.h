@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "byte_allocator.h"
+#include "file_save.h"
 #include "form_view.h"
 #include "wave_header.h"
 
@@ -14,11 +15,10 @@ namespace tesm {
 
 class FormLogic {
 public:
-    explicit FormLogic(FormView& view) : FormLogic(view, AllocateBytes) {}
     // With the allocation that a creation takes its stream and its block
-    // from (a test passes one that can fail).
-    FormLogic(FormView& view, ByteAllocator allocate)
-        : view_(view), allocate_(std::move(allocate)) {}
+    // from, and the disk it asks and saves to (a test passes ones that fail).
+    explicit FormLogic(FormView& view, ByteAllocator allocate = AllocateBytes, FileAccess files = {})
+        : view_(view), allocate_(std::move(allocate)), files_(std::move(files)) {}
 
     // 1 when no creation is running.
     std::uint8_t Idle = 1;
@@ -39,7 +39,16 @@ public:
     void Type_monoRBClick();
     void MakeButtonClick();
 
+    // The user asks to close the window (its close box, its system menu,
+    // Alt+F4). True when the window closes now. False while a creation runs:
+    // the creation goes on, and once the press that started it has returned
+    // the logic asks the view to close the window; the creation's end
+    // message is not shown, since the program is ending.
+    [[nodiscard]] bool WindowCloseRequested();
+
 private:
+    // MakeButtonClick within the count of presses under way.
+    void Press();
     // 8 or 16, from the sample-size buttons.
     [[nodiscard]] std::uint16_t BitsPerSample();
     // Assembles and saves the file of `seconds` seconds: the creation that a
@@ -65,6 +74,9 @@ private:
 
     FormView& view_;
     ByteAllocator allocate_;
+    FileAccess files_;
+    int pressesRunning_ = 0;  // make-button presses under way, nested through the pump
+    bool closeRequested_ = false;
 };
 
 }  // namespace tesm

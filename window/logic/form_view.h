@@ -1,12 +1,10 @@
 // What the window's handlers need of the window: five pieces of control
-// state, the make button's caption and the toolkit's services. The Qt form
-// implements it; tests drive the handlers through a scripted fake.
+// state, the make button's caption and the toolkit's services (the disk is
+// reached through file_save.h). Each front end's form implements it; tests
+// drive the handlers through a scripted fake.
 // All text crosses this interface as UTF-8.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 
 namespace tesm {
@@ -37,21 +35,15 @@ public:
     virtual bool RunSaveDialog() = 0;
     // The name the save dialog accepted last.
     virtual std::string SaveDialogFileName() = 0;
-    // True when a file (not a folder) of that name exists.
-    virtual bool FileExists(const std::string& name) = 0;
     // Busy cursor over all of the program's windows, or back to normal.
     virtual void SetBusyCursor(bool busy) = 0;
     // Dispatches every waiting event, then returns.
     virtual void ProcessMessages() = 0;
-    // True once the user has asked to close the window while a creation
-    // ran: the window stays until the creation returns, then the program
-    // ends, so the creation's end message is not shown.
-    virtual bool QuitRequested() = 0;
-    // Writes the bytes to the file in one piece: into a temporary file in
-    // the target's folder, renamed over the target only when complete.
-    // Returns nothing on success, else the system's reason.
-    virtual std::optional<std::string> SaveToFile(const std::string& name,
-                                                  std::span<const std::uint8_t> bytes) = 0;
+    // Lets the window repaint, handling no input (that waits), then returns:
+    // run between the pieces of a long save.
+    virtual void RepaintWindow() = 0;
+    // Closes the window, which ends the program.
+    virtual void CloseWindow() = 0;
 };
 
 }  // namespace tesm

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QEventLoop>
 #include <QFont>
 #include <QList>
 #include <QVariant>
@@ -15,7 +15,6 @@
 #include "group_box_frame.h"
 #include "message_boxes.h"
 #include "ui_Unit1.h"
-#include "save_file.h"
 
 TTesmForm* TesmForm = nullptr;
 
@@ -81,20 +80,11 @@ void TTesmForm::FormDblClick() {
     Dispatch([this] { logic.FormDblClick(); });
 }
 void TTesmForm::MakeButtonClick() {
-    ++pressesRunning_;
     Dispatch([this] { logic.MakeButtonClick(); });
-    if (--pressesRunning_ == 0 && quitRequested_) {
-        close();
-    }
 }
 
 void TTesmForm::closeEvent(QCloseEvent* event) {
-    if (pressesRunning_ > 0) {
-        quitRequested_ = true;
-        event->ignore();
-        return;
-    }
-    event->accept();
+    event->setAccepted(logic.WindowCloseRequested());
 }
 void TTesmForm::SecEditKeyDown(bool enter) {
     Dispatch([this, enter] { logic.SecEditKeyDown(enter); });
@@ -184,10 +174,6 @@ std::string TTesmForm::SaveDialogFileName() {
     return acceptedFileName_.toStdString();
 }
 
-bool TTesmForm::FileExists(const std::string& name) {
-    return QFileInfo(QString::fromStdString(name)).isFile();
-}
-
 void TTesmForm::SetBusyCursor(bool busy) {
     // One setting for the whole program until it is changed again, as a
     // screen cursor is: a second "busy" does not nest.
@@ -206,11 +192,10 @@ void TTesmForm::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-bool TTesmForm::QuitRequested() {
-    return quitRequested_;
+void TTesmForm::RepaintWindow() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-std::optional<std::string> TTesmForm::SaveToFile(const std::string& name,
-                                                 std::span<const std::uint8_t> bytes) {
-    return SaveFileInOnePiece(name, bytes);
+void TTesmForm::CloseWindow() {
+    close();
 }

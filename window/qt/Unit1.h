@@ -46,8 +46,8 @@ private slots:
     void Type_monoRBClick();
 
 protected:
-    // A close request while a creation runs is remembered and carried out
-    // once the creation has returned.
+    // The logic says whether the window closes now or after the running
+    // creation.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -68,17 +68,13 @@ private:
     void ShowError(const std::string& text) override;
     bool RunSaveDialog() override;
     std::string SaveDialogFileName() override;
-    bool FileExists(const std::string& name) override;
     void SetBusyCursor(bool busy) override;
     void ProcessMessages() override;
-    bool QuitRequested() override;
-    std::optional<std::string> SaveToFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) override;
+    void RepaintWindow() override;
+    void CloseWindow() override;
 
     QString acceptedFileName_;
     bool busy_ = false;
-    int pressesRunning_ = 0;  // make-button handlers under way, nested through the pump
-    bool quitRequested_ = false;
 };
 
 // The one main window; set before it is constructed.

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "atomic_save.h"
 #include "form_table.h"
 #include "message_boxes.h"
 #include "message_params.h"
 #include "subclass.h"
+#include "system_reason.h"
 #include "unicode_windows.h"
 
 TTesmForm* TesmForm = nullptr;
@@ -74,7 +74,7 @@ TTesmForm::TTesmForm() {
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
-        throw std::runtime_error(tesm::win32::SystemReason(GetLastError()));
+        throw std::runtime_error(tesm::SystemReason(GetLastError()));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     controls_ = tesm::win32::CreateControls(window_, fonts_);
@@ -162,23 +162,7 @@ void TTesmForm::RunHandler(std::string_view handler, bool enter) {
         {"HzCBChange", [](TTesmForm& form, bool) { form.logic.HzCBChange(); }},
         {"Bit_8RBClick", [](TTesmForm& form, bool) { form.logic.Bit_8RBClick(); }},
         {"Type_monoRBClick", [](TTesmForm& form, bool) { form.logic.Type_monoRBClick(); }},
-        {"MakeButtonClick",
-         [](TTesmForm& form, bool) {
-             // A close request meanwhile is carried out once the outermost
-             // press has returned.
-             struct Running {
-                 TTesmForm& form;
-                 explicit Running(TTesmForm& f) : form(f) { ++form.pressesRunning_; }
-                 ~Running() {
-                     if (--form.pressesRunning_ == 0 && form.quitRequested_) {
-                         DestroyWindow(form.window_);
-                     }
-                 }
-                 Running(const Running&) = delete;
-                 Running& operator=(const Running&) = delete;
-             } running(form);
-             form.logic.MakeButtonClick();
-         }},
+        {"MakeButtonClick", [](TTesmForm& form, bool) { form.logic.MakeButtonClick(); }},
     }};
     for (const Entry& entry : kHandlers) {
         if (entry.name == handler) {
@@ -273,12 +257,10 @@ LRESULT TTesmForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             scroller_.Scroll(window_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
             return 0;
         case WM_CLOSE:
-            // During a creation the window stays; the program ends after it.
-            if (pressesRunning_ > 0) {
-                quitRequested_ = true;
-                return 0;
+            // During a creation the window stays; the logic closes it after.
+            if (logic.WindowCloseRequested()) {
+                DestroyWindow(window_);
             }
-            DestroyWindow(window_);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -407,11 +389,6 @@ std::string TTesmForm::SaveDialogFileName() {
     return tesm::ToUtf8(saveDialog_.FileName());
 }
 
-bool TTesmForm::FileExists(const std::string& name) {
-    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 void TTesmForm::SetBusyCursor(bool busy) {
     busy_ = busy;
     SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
@@ -429,15 +406,17 @@ void TTesmForm::ProcessMessages() {
     }
 }
 
-bool TTesmForm::QuitRequested() {
-    return quitRequested_;
+void TTesmForm::RepaintWindow() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        DispatchMessageW(&message);
+    }
 }
 
-std::optional<std::string> TTesmForm::SaveToFile(const std::string& name,
-                                                 std::span<const std::uint8_t> bytes) {
-    const std::optional<std::wstring> wide = tesm::ToUtf16(name);
-    if (!wide) {
-        return tesm::win32::SystemReason(ERROR_INVALID_NAME);
-    }
-    return tesm::win32::SaveAtomically(*wide, bytes);
+void TTesmForm::CloseWindow() {
+    DestroyWindow(window_);
 }

@@ -66,12 +66,10 @@ private:
     void ShowError(const std::string& text) override;
     bool RunSaveDialog() override;
     std::string SaveDialogFileName() override;
-    bool FileExists(const std::string& name) override;
     void SetBusyCursor(bool busy) override;
     void ProcessMessages() override;
-    bool QuitRequested() override;
-    std::optional<std::string> SaveToFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) override;
+    void RepaintWindow() override;
+    void CloseWindow() override;
 
     tesm::win32::FormFonts fonts_;
     tesm::win32::SaveDialog saveDialog_;
@@ -82,8 +80,6 @@ private:
     HWND lastFocus_ = nullptr;  // restored when the window is activated again
     bool hzPicked_ = false;  // the rate list's change came from a pick, not typing
     bool busy_ = false;
-    int pressesRunning_ = 0;  // make-button handlers under way, nested through the pump
-    bool quitRequested_ = false;
 };
 
 // The one main window; set before it is constructed.

@@ -90,7 +90,8 @@ protected:
                             return std::unique_ptr<std::uint8_t[]>();
                         }
                         return AllocateBytes(size);
-                    }};
+                    },
+                    view.Files()};
 };
 
 struct EndCase {
@@ -179,43 +180,102 @@ TEST_F(CreationTest, EndsAsItsSituationSays) {
     }
 }
 
-// Closing the window during a creation: the creation runs to its end, but
-// its end message is not shown, since the program ends right after it.
-TEST_F(CreationTest, AfterACloseRequestNoEndMessageIsShown) {
-    struct QuitCase {
-        const char* name;
-        bool stop = false;
-        int failAllocation = 0;  // 0 for none
-        Log expected;
-        bool saved = false;
-    };
-    const QuitCase cases[] = {
-        {.name = "finished",
-         .expected = kStart + Pumps(2) + Log{"save out.wav", "caption 作　成", "cursor normal"},
-         .saved = true},
-        {.name = "stopped", .stop = true,
-         .expected = kStart + Pumps(1) + Log{"caption 作　成", "cursor normal"}},
-        {.name = "no memory for the block", .failAllocation = 2,
-         .expected = kStart + Log{"caption 作　成", "cursor normal"}},
-    };
-    for (const QuitCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        view = FakeFormView{};
-        view.logic = &logic;
-        view.secEdit = "2";
-        failAllocation = c.failAllocation;
-        allocations.clear();
-        // The close request arrives before the creation starts its passes
-        // (the allocation case never pumps).
-        view.quitRequested = true;
-        if (c.stop) {
-            PressAtPump(1);
-        }
-        logic.MakeButtonClick();
-        EXPECT_EQ(view.log, c.expected);
-        ExpectIdle();
-        EXPECT_EQ(view.files.contains("out.wav"), c.saved);
+// The close rule: idle, the window closes at once; during a press the
+// creation runs to its end and the window is closed once the outermost
+// press has returned, without the end message (a failed save's error box
+// still shows: the file the user asked for is not there).
+struct CloseCase {
+    const char* name;
+    int closeAtPump = 1;  // 0: while the save dialog is open
+    bool dialogAccepts = true;
+    bool stop = false;
+    int failAllocation = 0;  // 0 for none
+    std::optional<std::string> saveFailure = std::nullopt;
+    bool innerPress = false;  // two presses in the first pump: a stop, then an inner creation
+    Log expected;
+    bool saved = false;
+};
+
+const Log kSaved = {"save out.wav"};
+const Log kBack = {"caption 作　成", "cursor normal"};
+
+const CloseCase kCloseCases[] = {
+    {.name = "finished", .expected = kStart + Pumps(2) + kSaved + kBack + Log{"close"},
+     .saved = true},
+    {.name = "stopped", .stop = true, .expected = kStart + Pumps(1) + kBack + Log{"close"}},
+    {.name = "no_memory_for_the_block", .closeAtPump = 0, .failAllocation = 2,
+     .expected = Log{"dialog out.wav", "cursor busy", "caption 中　止", "caption 作　成",
+                     "cursor normal", "close"}},
+    {.name = "dialog_cancelled", .closeAtPump = 0, .dialogAccepts = false,
+     .expected = {"dialog out.wav", "close"}},
+    {.name = "save_fails", .saveFailure = "Permission denied",
+     .expected = kStart + Pumps(2) + kSaved +
+                 Log{"error Cannot save the file \"out.wav\".\nPermission denied"} + kBack +
+                 Log{"close"}},
+    {.name = "during_an_inner_creation", .closeAtPump = 0, .innerPress = true,
+     .expected = kStart + Pumps(1) + kStart + Pumps(2) + kSaved + kBack + kBack + Log{"close"},
+     .saved = true},
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CloseRuleTest : public CreationTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRuleTest, ClosesTheWindowOnceThePressHasReturned) {
+    const CloseCase& c = GetParam();
+    view.log.clear();
+    view.secEdit = "2";
+    view.dialogAccepts = c.dialogAccepts;
+    view.saveFailure = c.saveFailure;
+    failAllocation = c.failAllocation;
+    bool closesNow = true;
+    const auto requestClose = [&] { closesNow = logic.WindowCloseRequested(); };
+    if (c.closeAtPump > 0) {
+        view.atPump.emplace(c.closeAtPump, requestClose);
+    } else if (c.innerPress) {
+        view.whileDialogOpen = [&] {
+            if (view.pumps == 1) {
+                requestClose();  // the inner creation's dialog
+            }
+        };
+    } else {
+        view.whileDialogOpen = requestClose;
     }
+    if (c.stop) {
+        PressAtPump(1);
+    }
+    if (c.innerPress) {
+        PressAtPump(1);
+        PressAtPump(1);
+    }
+    logic.MakeButtonClick();
+    EXPECT_FALSE(closesNow) << "the window stays while the press runs";
+    EXPECT_EQ(view.log, c.expected);
+    ExpectIdle();
+    EXPECT_EQ(view.files.contains("out.wav"), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseRuleTest, testing::ValuesIn(kCloseCases),
+                         [](const testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(CreationTest, CloseRequestWhileIdleClosesTheWindowAtOnce) {
+    EXPECT_TRUE(logic.WindowCloseRequested());
+    EXPECT_TRUE(view.log.empty()) << "the front end closes it itself";
+}
+
+// A long save lets the window repaint between its pieces.
+TEST_F(CreationTest, SaveRepaintsTheWindowBetweenItsPieces) {
+    view.secEdit = "1";
+    view.savePieces = 3;
+    logic.MakeButtonClick();
+    const Log expected = kStart + Pumps(1) +
+                         Log{"save out.wav", "repaint", "repaint", "message 0 作成終了しました。",
+                             "caption 作　成", "cursor normal"};
+    EXPECT_EQ(view.log, expected);
 }
 
 TEST_F(CreationTest, ReservesTheWholeFileBeforeTheFirstPass) {

@@ -1,5 +1,5 @@
 // A scripted stand-in for the window: plain control state, dialogs that
-// answer as told, a file system of captured saves, and an event pump that
+// answer as told, a disk of captured saves (Files()), and an event pump that
 // delivers the events scheduled for its n-th run. What the logic asks of the
 // window is logged in order, so a test can compare whole sequences.
 #pragma once
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "file_save.h"
 #include "form_logic.h"
 #include "form_view.h"
 
@@ -36,7 +37,7 @@ public:
     bool answerYes = true;
     std::optional<std::string> saveFailure;  // the reason a save fails with
     bool secEditThrows = false;
-    bool quitRequested = false;  // the user asked to close the window
+    int savePieces = 1;  // the pieces a save writes, with a repaint between two
 
     // Files as the logic sees them, and what each save wrote.
     std::map<std::string, std::vector<std::uint8_t>> files;
@@ -48,6 +49,8 @@ public:
     int pumps = 0;
     // Runs while a message box is open, with its text.
     std::function<void(const std::string&)> whileMessageOpen;
+    // Runs while the save dialog is open.
+    std::function<void()> whileDialogOpen;
 
     // Read for the log of messages, when set.
     const FormLogic* logic = nullptr;
@@ -82,13 +85,15 @@ public:
     void ShowError(const std::string& text) override { log.push_back("error " + text); }
     bool RunSaveDialog() override {
         log.push_back("dialog " + dialogName);
+        if (whileDialogOpen) {
+            whileDialogOpen();
+        }
         if (dialogAccepts && !typedName.empty()) {
             dialogName = typedName;
         }
         return dialogAccepts;
     }
     std::string SaveDialogFileName() override { return dialogName; }
-    bool FileExists(const std::string& name) override { return files.contains(name); }
     void SetBusyCursor(bool on) override {
         busy = on;
         log.push_back(on ? "cursor busy" : "cursor normal");
@@ -100,16 +105,25 @@ public:
             event->second();
         }
     }
-    bool QuitRequested() override { return quitRequested; }
-    std::optional<std::string> SaveToFile(const std::string& name,
-                                          std::span<const std::uint8_t> bytes) override {
-        ++saves;
-        log.push_back("save " + name);
-        if (saveFailure) {
-            return saveFailure;
-        }
-        files[name].assign(bytes.begin(), bytes.end());
-        return std::nullopt;
+    void RepaintWindow() override { log.push_back("repaint"); }
+    void CloseWindow() override { log.push_back("close"); }
+
+    // The disk of `files`, for the logic.
+    FileAccess Files() {
+        return {.exists = [this](const std::string& name) { return files.contains(name); },
+                .save = [this](const std::string& name, std::span<const std::uint8_t> bytes,
+                               const BetweenPieces& betweenPieces) -> std::optional<std::string> {
+                    ++saves;
+                    log.push_back("save " + name);
+                    for (int piece = 1; piece < savePieces; ++piece) {
+                        betweenPieces();
+                    }
+                    if (saveFailure) {
+                        return saveFailure;
+                    }
+                    files[name].assign(bytes.begin(), bytes.end());
+                    return std::nullopt;
+                }};
     }
 };
 

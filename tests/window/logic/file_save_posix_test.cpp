@@ -1,0 +1,402 @@
+// The window's save on a real filesystem, each case with both kinds of
+// temporary file. A case runs in a child process as a normal user: run as
+// root, the test gives the files their owners and then drops its rights in
+// the child, so that the system refuses what it refuses a user.
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "file_contents.h"
+#include "file_save.h"
+#include "file_save_posix.h"
+#include "scratch_folder.h"
+
+namespace tesm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+
+// The user a case runs as when the test runs as root, and another one.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kUserGroup = 65534;
+constexpr uid_t kOther = 65533;
+constexpr gid_t kOtherGroup = 65533;
+
+const std::string kOld = "the old content, longer than the new one";
+
+std::vector<std::uint8_t> Bytes(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    return bytes;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+bool Root() {
+    return ::geteuid() == 0;
+}
+
+// Runs `work` in a child process, as kUser when the test runs as root, and
+// returns how the child ended (its wait status) and what it wrote back.
+struct ChildEnd {
+    int status = 0;
+    std::string written;
+};
+ChildEnd InChild(const std::function<std::string()>& work) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        (void)::close(channel[0]);
+        if (Root() && (::setgroups(0, nullptr) != 0 || ::setgid(kUserGroup) != 0 ||
+                       ::setuid(kUser) != 0)) {
+            ::_exit(3);
+        }
+        ::umask(022);
+        const std::string result = work();
+        (void)!::write(channel[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    (void)::close(channel[1]);
+    ChildEnd end;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
+        end.written.append(buffer, static_cast<std::size_t>(got));
+    }
+    (void)::close(channel[0]);
+    (void)::waitpid(child, &end.status, 0);
+    return end;
+}
+
+// What a save in the child answered: "saved", or the reason.
+std::string SaveInChild(const fs::path& name, const std::vector<std::uint8_t>& bytes,
+                        TemporaryFile kind, int* piecesBetween = nullptr) {
+    const ChildEnd end = InChild([&] {
+        int between = 0;
+        const std::optional<std::string> reason =
+            SaveFile(name.string(), bytes, [&between] { ++between; }, kind);
+        return std::to_string(between) + " " + (reason ? *reason : "saved");
+    });
+    EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << end.status;
+    const std::size_t blank = end.written.find(' ');
+    if (blank == std::string::npos) {
+        return "no answer";
+    }
+    if (piecesBetween != nullptr) {
+        *piecesBetween = std::stoi(end.written.substr(0, blank));
+    }
+    return end.written.substr(blank + 1);
+}
+
+void Write(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+void Own(const fs::path& path, uid_t owner, gid_t group) {
+    if (Root()) {
+        ASSERT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
+    }
+}
+
+struct stat StatusOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+std::vector<fs::path> SortedEntries(const fs::path& folder) {
+    std::vector<fs::path> names = test::Entries(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const char* KindName(TemporaryFile kind) {
+    return kind == TemporaryFile::kNamed ? "named temporary" : "unnamed temporary";
+}
+
+constexpr TemporaryFile kKinds[] = {TemporaryFile::kUnnamedWhereAllowed, TemporaryFile::kNamed};
+
+class FileSaveTest : public testing::Test {
+protected:
+    void SetUp() override { Own(folder.path(), kUser, kUserGroup); }
+
+    test::ScratchFolder folder;
+    const std::vector<std::uint8_t> bytes = Bytes(1000);
+};
+
+TEST_F(FileSaveTest, NewFileTakesTheModeOfANewFile) {
+    for (const TemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        const fs::path target = folder / "new.wav";
+        EXPECT_EQ(SaveInChild(target, bytes, kind), "saved");
+        EXPECT_EQ(ReadBytes(target), Text(bytes));
+        EXPECT_EQ(StatusOf(target).st_mode & 07777, 0644u);
+        EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"new.wav"});
+        fs::remove(target);
+    }
+}
+
+// Files the user may not write are refused with the system's reason, the
+// file, its mode and its folder as they were.
+TEST_F(FileSaveTest, FileTheUserMayNotWriteIsRefusedUntouched) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+    };
+    const Case cases[] = {
+        {"read-only file of the user", 0444, kUser, kUserGroup},
+        {"file of another owner", 0644, kOther, kOtherGroup},
+    };
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
+            if (c.owner != kUser && !Root()) {
+                GTEST_SKIP() << "a file of another owner needs the test to run as root";
+            }
+            const fs::path target = folder / "kept.wav";
+            Write(target, kOld);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            Own(target, c.owner, c.group);
+            const struct stat before = StatusOf(target);
+
+            EXPECT_EQ(SaveInChild(target, bytes, kind), std::generic_category().message(EACCES));
+            const struct stat after = StatusOf(target);
+            EXPECT_EQ(ReadBytes(target), kOld);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"kept.wav"});
+            fs::remove(target);
+        }
+    }
+}
+
+// A file replaced keeps its mode, owner and group; where the new file
+// cannot have them (the folder may not be written, or the owner cannot be
+// given), the file is written in place.
+TEST_F(FileSaveTest, ReplacedFileKeepsModeOwnerAndGroup) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        mode_t folderMode;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"the user's file", 0640, kUser, kUserGroup, 0755, false},
+        {"the user's file with set-group-id", 02750, kUser, kUserGroup, 0755, false},
+        {"the user's file in a folder the user may not write", 0640, kUser, kUserGroup, 0555, true},
+        {"another owner's file that all may write", 0666, kOther, kOtherGroup, 0755, true},
+        {"the user's file of a group the user is not in", 0664, kUser, kOtherGroup, 0755, true},
+    };
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
+            if ((c.owner != kUser || c.group != kUserGroup) && !Root()) {
+                GTEST_SKIP() << "a file of another owner or group needs the test to run as root";
+            }
+            const fs::path target = folder / "replaced.wav";
+            Write(target, kOld);
+            Own(target, c.owner, c.group);
+            ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+            ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
+            const struct stat before = StatusOf(target);
+
+            EXPECT_EQ(SaveInChild(target, bytes, kind), "saved");
+            ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+            const struct stat after = StatusOf(target);
+            EXPECT_EQ(ReadBytes(target), Text(bytes));
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << "written in place";
+            EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"replaced.wav"});
+            fs::remove(target);
+        }
+    }
+}
+
+TEST_F(FileSaveTest, NewFileInAFolderTheUserMayNotWriteIsRefused) {
+    if (!Root()) {
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    } else {
+        Own(folder.path(), kOther, kOtherGroup);
+    }
+    for (const TemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        EXPECT_EQ(SaveInChild(folder / "new.wav", bytes, kind),
+                  std::generic_category().message(EACCES));
+        EXPECT_TRUE(SortedEntries(folder.path()).empty());
+    }
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+}
+
+// Saved through a symbolic link, as the platform's save does: the file it
+// names gets the bytes (created when missing), the link stays a link.
+TEST_F(FileSaveTest, SavesThroughSymbolicLinks) {
+    struct Case {
+        const char* name;
+        const char* linkTarget;  // as the link holds it
+        fs::path real;
+        bool realExists;
+    };
+    ASSERT_TRUE(fs::create_directory(folder / "sub"));
+    Own(folder / "sub", kUser, kUserGroup);
+    const Case cases[] = {
+        {"link to a file", "real.wav", folder / "real.wav", true},
+        {"dangling link", "missing.wav", folder / "missing.wav", false},
+        {"link to a file in another folder", "sub/real.wav", folder / "sub/real.wav", true},
+        {"absolute link to a link", "", folder / "real.wav", true},
+    };
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
+            const fs::path link = folder / "link.wav";
+            std::string held = c.linkTarget;
+            if (held.empty()) {
+                fs::create_symlink("real.wav", folder / "inner.wav");
+                held = (folder / "inner.wav").string();
+            }
+            fs::create_symlink(held, link);
+            if (c.realExists) {
+                Write(c.real, kOld);
+                Own(c.real, kUser, kUserGroup);
+            }
+            EXPECT_EQ(SaveInChild(link, bytes, kind), "saved");
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), held);
+            EXPECT_EQ(ReadBytes(c.real), Text(bytes));
+            fs::remove(link);
+            fs::remove(folder / "inner.wav");
+            fs::remove(c.real);
+            EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"sub"});
+        }
+    }
+}
+
+// The temporary name is short and of its own: any name the system takes
+// saves, and a failed step leaves nothing behind.
+TEST_F(FileSaveTest, AnyNameSavesAndAFailureLeavesNoTemporaryFile) {
+    const std::string longest(255, 'n');  // the longest name a file may have here
+    ASSERT_TRUE(fs::create_directory(folder / "folder.wav"));
+    Own(folder / "folder.wav", kUser, kUserGroup);
+    Write(folder / "old.wav", kOld);
+    Own(folder / "old.wav", kUser, kUserGroup);
+    struct Case {
+        const char* name;
+        fs::path target;
+        std::string answer;
+        rlim_t fileSizeLimit = RLIM_INFINITY;
+    };
+    const Case cases[] = {
+        {"the longest name", folder / longest, "saved"},
+        {"a folder of that name", folder / "folder.wav", std::generic_category().message(EISDIR)},
+        {"no such folder", folder / "missing/out.wav", std::generic_category().message(ENOENT)},
+        {"a write past the file size limit", folder / "old.wav",
+         std::generic_category().message(EFBIG), 512},
+    };
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
+            const ChildEnd end = InChild([&] {
+                const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+                (void)::signal(SIGXFSZ, SIG_IGN);
+                (void)::setrlimit(RLIMIT_FSIZE, &limit);
+                const std::optional<std::string> reason = SaveFile(c.target.string(), bytes, [] {}, kind);
+                return reason ? *reason : std::string("saved");
+            });
+            EXPECT_EQ(end.written, c.answer);
+            std::vector<fs::path> expected = {"folder.wav", "old.wav"};
+            if (c.answer == "saved") {
+                EXPECT_EQ(ReadBytes(c.target), Text(bytes));
+                expected.push_back(longest);
+                std::sort(expected.begin(), expected.end());
+            }
+            EXPECT_EQ(SortedEntries(folder.path()), expected);
+            EXPECT_EQ(ReadBytes(folder / "old.wav"), kOld);
+            if (c.answer == "saved") {
+                fs::remove(c.target);
+            }
+        }
+    }
+}
+
+TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
+    const std::vector<std::uint8_t> large = Bytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
+    for (const TemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        const fs::path target = folder / "large.wav";
+        int between = -1;
+        EXPECT_EQ(SaveInChild(target, large, kind, &between), "saved");
+        EXPECT_EQ(between, 2);
+        EXPECT_EQ(ReadBytes(target), Text(large));
+        fs::remove(target);
+    }
+}
+
+// A signal that ends the program during the save leaves the old file whole
+// and no temporary file; the program ends as the signal says.
+TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
+    const std::vector<std::uint8_t> large = Bytes(3 * kSavePieceBytes);
+    struct Case {
+        int signal;
+        TemporaryFile kind;
+    };
+    const Case cases[] = {
+        {SIGTERM, TemporaryFile::kNamed},
+        {SIGINT, TemporaryFile::kNamed},
+        {SIGHUP, TemporaryFile::kNamed},
+        {SIGTERM, TemporaryFile::kUnnamedWhereAllowed},
+        // Nothing can clean up after this one: the file has no name yet.
+        {SIGKILL, TemporaryFile::kUnnamedWhereAllowed},
+    };
+    const fs::path target = folder / "old.wav";
+    Write(target, kOld);
+    Own(target, kUser, kUserGroup);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + KindName(c.kind));
+        const ChildEnd end = InChild([&] {
+            const std::optional<std::string> reason =
+                SaveFile(target.string(), large, [&] { (void)::kill(::getpid(), c.signal); }, c.kind);
+            return reason ? *reason : std::string("saved");
+        });
+        EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == c.signal) << end.status;
+        EXPECT_EQ(end.written, "");
+        EXPECT_EQ(ReadBytes(target), kOld);
+        EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
+    }
+}
+
+}  // namespace
+}  // namespace tesm

@@ -1,0 +1,221 @@
+// The window's save on Windows (run under wine): what it keeps of a
+// replaced file, what it refuses, long names, and the pieces it writes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_contents.h"
+#include "file_save.h"
+#include "scratch_folder.h"
+#include "system_reason.h"
+#include "unicode_windows.h"
+
+namespace tesm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+
+const std::string kOld = "the old content, longer than the new one";
+
+std::vector<std::uint8_t> Bytes(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    return bytes;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+std::optional<std::string> Save(const fs::path& target, const std::vector<std::uint8_t>& bytes,
+                                int* between = nullptr, const BetweenPieces& also = [] {}) {
+    int count = 0;
+    std::optional<std::string> reason = SaveFile(ToUtf8(target.wstring()), bytes, [&] {
+        ++count;
+        also();
+    });
+    if (between != nullptr) {
+        *between = count;
+    }
+    return reason;
+}
+
+std::vector<fs::path> SortedEntries(const fs::path& folder) {
+    std::vector<fs::path> names = test::Entries(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Write(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+class FileSaveTest : public testing::Test {
+protected:
+    test::ScratchFolder folder;
+    const std::vector<std::uint8_t> bytes = Bytes(1000);
+};
+
+TEST_F(FileSaveTest, NewAndReplacedFilesLeaveNoTemporaryFile) {
+    const fs::path target = folder / "made.wav";
+    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(ReadBytes(target), Text(bytes));
+    Write(target, kOld);
+    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(ReadBytes(target), Text(bytes));
+    EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"made.wav"});
+}
+
+// ReplaceFileW carries the replaced file's attributes over to the new one.
+TEST_F(FileSaveTest, ReplacedFileKeepsItsAttributes) {
+    const fs::path target = folder / "kept.wav";
+    Write(target, kOld);
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const DWORD before = GetFileAttributesW(target.c_str());
+    ASSERT_NE(before & FILE_ATTRIBUTE_HIDDEN, 0u) << "the filesystem keeps no attributes";
+    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(ReadBytes(target), Text(bytes));
+    EXPECT_EQ(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"kept.wav"});
+}
+
+// Refused with the system's reason, the file and its folder as they were.
+TEST_F(FileSaveTest, FileThatCannotBeWrittenIsRefusedUntouched) {
+    const fs::path target = folder / "kept.wav";
+    Write(target, kOld);
+    struct Case {
+        const char* name;
+        DWORD error;
+    };
+    for (const Case& c : {Case{"read-only file", ERROR_ACCESS_DENIED},
+                          Case{"file held open by another program", ERROR_SHARING_VIOLATION}}) {
+        SCOPED_TRACE(c.name);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.error == ERROR_ACCESS_DENIED) {
+            ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        EXPECT_EQ(Save(target, bytes), SystemReason(c.error));
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
+        EXPECT_EQ(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY,
+                  c.error == ERROR_ACCESS_DENIED ? DWORD{FILE_ATTRIBUTE_READONLY} : 0u);
+        ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL));
+        EXPECT_EQ(ReadBytes(target), kOld);
+        EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"kept.wav"});
+    }
+}
+
+// No call limited to MAX_PATH: a folder longer than the 246 characters of
+// GetTempFileNameW, and a whole name past MAX_PATH.
+TEST_F(FileSaveTest, LongNamesSave) {
+    fs::path deep = folder.path();
+    while (deep.wstring().size() < 300) {
+        deep /= std::wstring(60, L'f');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep.wstring()).c_str(), nullptr)) << GetLastError();
+    }
+    const fs::path target = deep / "long.wav";
+    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    HANDLE made = CreateFileW((L"\\\\?\\" + target.wstring()).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(made, nullptr), bytes.size());
+    CloseHandle(made);
+    std::error_code ignored;
+    fs::remove_all(fs::path(L"\\\\?\\" + folder.path().wstring()) / std::wstring(60, L'f'), ignored);
+}
+
+// Saved through a symbolic link: the file it names gets the bytes, the
+// link stays a link.
+TEST_F(FileSaveTest, SavesThroughASymbolicLink) {
+    const fs::path real = folder / "real.wav";
+    const fs::path link = folder / "link.wav";
+    Write(real, kOld);
+    // wine 8 answers success and makes no link.
+    if (!CreateSymbolicLinkW(link.c_str(), L"real.wav", 0) || !fs::is_symlink(link)) {
+        GTEST_SKIP() << "the system made no symbolic link (it needs a privilege on Windows)";
+    }
+    EXPECT_EQ(Save(link, bytes), std::nullopt);
+    EXPECT_EQ(ReadBytes(real), Text(bytes));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(SortedEntries(folder.path()), (std::vector<fs::path>{"link.wav", "real.wav"}));
+}
+
+TEST_F(FileSaveTest, FolderOfTheNameIsRefusedAndLeavesNothing) {
+    ASSERT_TRUE(fs::create_directory(folder / "folder.wav"));
+    EXPECT_NE(Save(folder / "folder.wav", bytes), std::nullopt);
+    EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"folder.wav"});
+}
+
+TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
+    const std::vector<std::uint8_t> large = Bytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
+    const fs::path target = folder / "large.wav";
+    int between = -1;
+    EXPECT_EQ(Save(target, large, &between), std::nullopt);
+    EXPECT_EQ(between, 2);
+    EXPECT_EQ(ReadBytes(target), Text(large));
+}
+
+// Ended from outside in the middle of a save (as the task manager ends a
+// program): the old file stays whole and no temporary file is left. The
+// save runs in a child, this program started again for the test below.
+constexpr wchar_t kTargetVariable[] = L"TESM_SAVE_TARGET";
+constexpr wchar_t kMiddleEvent[] = L"tesm-save-in-the-middle";
+
+TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
+    const fs::path target = folder / "old.wav";
+    Write(target, kOld);
+    HANDLE middle = CreateEventW(nullptr, TRUE, FALSE, kMiddleEvent);
+    ASSERT_NE(middle, nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(kTargetVariable, target.c_str()));
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=FileSaveChild.DISABLED_SavesUntilEnded"
+                           L" --gtest_also_run_disabled_tests";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
+    const bool reached = WaitForSingleObject(middle, 30000) == WAIT_OBJECT_0;
+    TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 30000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(middle);
+    SetEnvironmentVariableW(kTargetVariable, nullptr);
+    ASSERT_TRUE(reached) << "the child never reached the middle of its save";
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
+}
+
+// The child's part: a save of three pieces that waits to be ended after the first.
+TEST(FileSaveChild, DISABLED_SavesUntilEnded) {
+    wchar_t target[32768] = {};
+    ASSERT_GT(GetEnvironmentVariableW(kTargetVariable, target, 32768), 0u);
+    HANDLE middle = OpenEventW(EVENT_MODIFY_STATE, FALSE, kMiddleEvent);
+    ASSERT_NE(middle, nullptr);
+    (void)Save(target, Bytes(3 * kSavePieceBytes), nullptr, [middle] {
+        SetEvent(middle);
+        Sleep(INFINITE);
+    });
+    FAIL() << "the save ended by itself";
+}
+
+}  // namespace
+}  // namespace tesm

@@ -1,0 +1,50 @@
+// The creation's file on disk: whether one exists under the chosen name, and
+// the save of the whole file in one piece. One implementation per platform
+// (file_save_posix.cpp, file_save_windows.cpp).
+//
+// A save never harms what it may not change: a file the user may not write
+// is refused with the system's reason and left as it was; a replaced file
+// keeps its permissions, owner and group (its attributes and security on
+// Windows); a symbolic link is saved through and stays a link. The bytes go
+// to a file of their own in the target's folder, which takes the target's
+// place only once every byte is on disk, so a failed or ended save leaves
+// the old file whole. Where the folder may not be written but the file may,
+// the file is written in place, as the platform's own save does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tesm {
+
+// Run between two pieces of a save, so that the window repaints while a
+// long file goes to disk.
+using BetweenPieces = std::function<void()>;
+
+// The bytes a save writes between two runs of BetweenPieces.
+inline constexpr std::size_t kSavePieceBytes = std::size_t{8} << 20;
+
+// True when a file, not a folder, of that name exists; a symbolic link
+// counts as the file it names.
+[[nodiscard]] bool FileExists(const std::string& name);
+
+// Saves the bytes under the name. Nothing on success, else the system's
+// reason for the step that failed.
+[[nodiscard]] std::optional<std::string> SaveFile(const std::string& name,
+                                                  std::span<const std::uint8_t> bytes,
+                                                  const BetweenPieces& betweenPieces);
+
+// What a creation asks of the disk; a test passes its own.
+struct FileAccess {
+    std::function<bool(const std::string& name)> exists = FileExists;
+    std::function<std::optional<std::string>(const std::string& name,
+                                             std::span<const std::uint8_t> bytes,
+                                             const BetweenPieces& betweenPieces)>
+        save = SaveFile;
+};
+
+}  // namespace tesm

@@ -1,0 +1,306 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <utility>
+
+#include "file_save.h"
+#include "file_save_posix.h"
+#include "removal_on_signal_posix.h"
+#include "system_reason.h"
+
+namespace tesm {
+namespace {
+
+// Symbolic links followed one after another before the name counts as a
+// loop, as the system itself counts.
+constexpr int kMostLinks = 40;
+
+// Closes a descriptor at the end of its scope; Close() when the result counts.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            (void)::close(fd_);
+        }
+    }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    [[nodiscard]] int Get() const { return fd_; }
+    [[nodiscard]] bool Open() const { return fd_ >= 0; }
+    // 0, or the reason the close failed (a write-back can fail only then).
+    int Close() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// The folder that holds `name`.
+std::string FolderOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Follows `name` through its symbolic links, link after link, to the file
+// they lead to, also one that does not exist yet. 0 or the reason.
+int FollowLinks(std::string& name) {
+    for (int link = 0; link < kMostLinks; ++link) {
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return 0;  // the file itself, or none yet: the next steps say why
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return errno;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        if (target.empty() || target.front() != '/') {
+            target.insert(0, FolderOf(name) + '/');  // relative to the link's folder
+        }
+        name = target;
+    }
+    return ELOOP;
+}
+
+// A short name of its own in the folder, whatever the target's length.
+std::string TemporaryNameIn(const std::string& folder) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    std::string name = folder + "/.tesm";
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int i = 0; i < 8; ++i) {
+        name += kLetters[letter(random)];
+    }
+    return name;
+}
+
+// Writes every byte, `betweenPieces` after each piece but the last. A write
+// that takes fewer bytes than offered is followed by another, which then
+// fails with the reason (a full disk says so only then). 0 or the reason.
+int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
+    std::size_t pieceLeft = kSavePieceBytes;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), pieceLeft));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        const auto count = static_cast<std::size_t>(written);
+        bytes = bytes.subspan(count);
+        pieceLeft -= count;
+        if (pieceLeft == 0) {
+            pieceLeft = kSavePieceBytes;
+            if (!bytes.empty()) {
+                betweenPieces();
+            }
+        }
+    }
+    return 0;
+}
+
+// Writes the file where it is, as the platform's own save does: emptied,
+// then written. Its mode, owner, links and name stay.
+std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::uint8_t> bytes,
+                                        const BetweenPieces& betweenPieces) {
+    int error = ::ftruncate(file.Get(), 0) == 0 ? 0 : errno;
+    if (error == 0) {
+        error = WriteInPieces(file.Get(), bytes, betweenPieces);
+    }
+    if (error == 0 && ::fsync(file.Get()) != 0) {
+        error = errno;
+    }
+    const int closed = file.Close();
+    error = error != 0 ? error : closed;
+    return error == 0 ? std::nullopt : std::optional<std::string>(SystemReason(error));
+}
+
+// The file that receives the bytes before it takes the target's place.
+struct Temporary {
+    Descriptor file;
+    std::string name;  // empty while it has none
+};
+
+// Unnamed files are missing from this filesystem or kernel.
+bool NoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Opens a new, empty file in the folder with the mode of a new file, or
+// returns the reason. An unnamed one where the filesystem has them, if so
+// asked; else under a name of its own, recorded for removal on a signal.
+int CreateTemporary(const std::string& folder, TemporaryFile kind, RemovalOnSignal& removal,
+                    Temporary& temporary) {
+    if (kind == TemporaryFile::kUnnamedWhereAllowed) {
+        temporary.file = Descriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (temporary.file.Open() || !NoUnnamedFiles(errno)) {
+            return temporary.file.Open() ? 0 : errno;
+        }
+    }
+    for (;;) {
+        const std::string name = TemporaryNameIn(folder);
+        removal.Hold();
+        removal.Record(name);
+        temporary.file = Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        const int error = temporary.file.Open() ? 0 : errno;
+        if (error == 0) {
+            temporary.name = name;
+        } else {
+            removal.Record("");
+        }
+        removal.Release();
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+}
+
+// Gives the new file the owner and the group of the file it replaces. 0 or
+// the reason.
+int TakeOwner(int fd, const struct stat& replaced) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+        return errno;
+    }
+    if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// Gives a complete unnamed file a name of its own in the folder. Without
+// the privilege of linking a descriptor itself, the link goes through its
+// entry in /proc.
+int NameUnnamed(Temporary& temporary, const std::string& folder, RemovalOnSignal& removal) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.Get());
+    for (;;) {
+        const std::string name = TemporaryNameIn(folder);
+        removal.Hold();
+        removal.Record(name);
+        int error = ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0
+                        ? 0
+                        : errno;
+        if (error != 0 && error != EEXIST) {
+            error = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                        ? 0
+                        : errno;
+        }
+        if (error == 0) {
+            temporary.name = name;
+        } else {
+            removal.Record("");
+        }
+        removal.Release();
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+}
+
+// Removes the temporary file's name, if it has one, and returns the reason.
+std::optional<std::string> Discard(Temporary& temporary, RemovalOnSignal& removal, int error) {
+    if (!temporary.name.empty()) {
+        removal.Hold();
+        (void)::unlink(temporary.name.c_str());
+        removal.Record("");
+        removal.Release();
+    }
+    return SystemReason(error);
+}
+
+// The target's folder may not be written.
+bool FolderRefused(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+}  // namespace
+
+std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                    const BetweenPieces& betweenPieces) {
+    return SaveFile(name, bytes, betweenPieces, TemporaryFile::kUnnamedWhereAllowed);
+}
+
+std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
+    std::string target = name;
+    if (const int error = FollowLinks(target)) {
+        return SystemReason(error);
+    }
+    // The file to replace is opened for writing, as the platform's save
+    // opens it: one the user may not write is refused, untouched.
+    Descriptor replaced(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat replacedStatus {};
+    if (!replaced.Open() && errno != ENOENT) {
+        return SystemReason(errno);
+    }
+    if (replaced.Open() && ::fstat(replaced.Get(), &replacedStatus) != 0) {
+        return SystemReason(errno);
+    }
+
+    const std::string folder = FolderOf(target);
+    RemovalOnSignal removal;
+    Temporary temporary;
+    if (const int error = CreateTemporary(folder, kind, removal, temporary)) {
+        if (replaced.Open() && FolderRefused(error)) {
+            return WriteInPlace(replaced, bytes, betweenPieces);
+        }
+        return SystemReason(error);
+    }
+    if (replaced.Open()) {
+        if (const int error = TakeOwner(temporary.file.Get(), replacedStatus)) {
+            // A new file could not be the old one's: the old one is written.
+            (void)Discard(temporary, removal, error);
+            return error == EPERM ? WriteInPlace(replaced, bytes, betweenPieces)
+                                  : std::optional<std::string>(SystemReason(error));
+        }
+    }
+
+    int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
+    // The mode once the bytes are in: a write clears the set-id bits.
+    if (error == 0 && replaced.Open() && ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777) != 0) {
+        error = errno;
+    }
+    if (error == 0 && ::fsync(temporary.file.Get()) != 0) {
+        error = errno;
+    }
+    if (error == 0 && temporary.name.empty()) {
+        error = NameUnnamed(temporary, folder, removal);
+    }
+    const int closed = temporary.file.Close();
+    error = error != 0 ? error : closed;
+    if (error != 0) {
+        return Discard(temporary, removal, error);
+    }
+    removal.Hold();
+    error = ::rename(temporary.name.c_str(), target.c_str()) == 0 ? 0 : errno;
+    if (error == 0) {
+        removal.Record("");
+    }
+    removal.Release();
+    return error == 0 ? std::nullopt : Discard(temporary, removal, error);
+}
+
+}  // namespace tesm

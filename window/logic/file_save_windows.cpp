@@ -1,0 +1,213 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+#include "file_save.h"
+#include "system_reason.h"
+#include "unicode_windows.h"
+
+namespace tesm {
+namespace {
+
+// Closes a handle at the end of its scope; Close() when the result counts.
+class Handle {
+public:
+    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~Handle() {
+        if (Open()) {
+            CloseHandle(handle_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    [[nodiscard]] HANDLE Get() const { return handle_; }
+    [[nodiscard]] bool Open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // 0, or the reason the close failed.
+    DWORD Close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) ? ERROR_SUCCESS : GetLastError();
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// The full name in the form that no call limits to MAX_PATH ("\\?\C:\..."
+// or "\\?\UNC\server\..."); empty with the error set when there is none.
+std::wstring FullName(const std::wstring& name) {
+    DWORD room = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full;
+    while (room > full.size()) {
+        full.assign(room, L'\0');
+        room = GetFullPathNameW(name.c_str(), room, full.data(), nullptr);
+        if (room == 0) {
+            return {};
+        }
+    }
+    full.resize(room);
+    if (full.rfind(L"\\\\?\\", 0) == 0) {
+        return full;
+    }
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+// The name of the file the handle is open on, symbolic links followed.
+std::wstring FinalName(HANDLE file, const std::wstring& fallback) {
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= name.size()) {
+        name.assign(length, L'\0');
+        length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    if (length == 0 || length >= name.size()) {
+        return fallback;
+    }
+    name.resize(length);
+    return name;
+}
+
+// A short name of its own in the target's folder, whatever the target's length.
+std::wstring TemporaryNameBeside(const std::wstring& target) {
+    static std::mt19937 random{std::random_device{}()};
+    wchar_t digits[9] = {};
+    const auto value = static_cast<unsigned long>(random());
+    for (int i = 7; i >= 0; --i) {
+        digits[i] = L"0123456789abcdef"[(value >> (4 * (7 - i))) & 0xF];
+    }
+    return target.substr(0, target.rfind(L'\\') + 1) + L"~tsm" + digits + L".tmp";
+}
+
+// The attributes a new file can take over from the one it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// WriteFile takes at most a DWORD at a time; the pieces are far smaller.
+bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
+    while (!bytes.empty()) {
+        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kSavePieceBytes));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), piece, &written, nullptr) || written != piece) {
+            if (GetLastError() == ERROR_SUCCESS) {
+                SetLastError(ERROR_DISK_FULL);  // a short write without a reason
+            }
+            return false;
+        }
+        bytes = bytes.subspan(piece);
+        if (!bytes.empty()) {
+            betweenPieces();
+        }
+    }
+    return true;
+}
+
+// Marks the file for removal when its last handle closes, or takes the
+// mark away: a temporary file so marked leaves nothing behind however the
+// program ends before it is complete.
+bool MarkForRemoval(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+std::optional<std::string> Failure(DWORD error) {
+    return SystemReason(error);
+}
+
+// Writes the file where it is, as the platform's own save does: emptied,
+// then written; its attributes, security and name stay.
+std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8_t> bytes,
+                                        const BetweenPieces& betweenPieces) {
+    DWORD error = ERROR_SUCCESS;
+    if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+        !SetEndOfFile(file.Get()) || !WriteInPieces(file.Get(), bytes, betweenPieces) ||
+        !FlushFileBuffers(file.Get())) {
+        error = GetLastError();
+    }
+    const DWORD closed = file.Close();
+    error = error != ERROR_SUCCESS ? error : closed;
+    return error == ERROR_SUCCESS ? std::nullopt : Failure(error);
+}
+
+}  // namespace
+
+std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                                    const BetweenPieces& betweenPieces) {
+    const std::optional<std::wstring> wide = ToUtf16(name);
+    if (!wide) {
+        return Failure(ERROR_INVALID_NAME);
+    }
+    std::wstring target = FullName(*wide);
+    if (target.empty()) {
+        return Failure(GetLastError());
+    }
+    // The file to replace is opened for writing, as the platform's save
+    // opens it: a read-only one, or one the user may not write, is refused
+    // untouched. Through a symbolic link the file it names is the target.
+    Handle replaced(CreateFileW(target.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!replaced.Open() && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return Failure(GetLastError());
+    }
+    BY_HANDLE_FILE_INFORMATION replacedInformation{};
+    if (replaced.Open()) {
+        target = FinalName(replaced.Get(), target);
+        if (!GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
+            return Failure(GetLastError());
+        }
+    }
+
+    const std::wstring temporaryName = TemporaryNameBeside(target);
+    Handle temporary(CreateFileW(temporaryName.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!temporary.Open()) {
+        const DWORD error = GetLastError();
+        if (replaced.Open() && error == ERROR_ACCESS_DENIED) {
+            return WriteInPlace(replaced, bytes, betweenPieces);
+        }
+        return Failure(error);
+    }
+    const bool replacing = replaced.Open();
+    if (replacing) {
+        (void)replaced.Close();
+    }
+    // A filesystem that cannot mark it leaves the file to the removal below.
+    const bool marked = MarkForRemoval(temporary.Get(), true);
+    DWORD error = ERROR_SUCCESS;
+    if (!WriteInPieces(temporary.Get(), bytes, betweenPieces) || !FlushFileBuffers(temporary.Get()) ||
+        (marked && !MarkForRemoval(temporary.Get(), false))) {
+        error = GetLastError();
+    }
+    const DWORD closed = temporary.Close();
+    error = error != ERROR_SUCCESS ? error : closed;
+    // The new file carries the attributes before it takes the old one's
+    // place too, where the replace itself does not carry them over.
+    if (error == ERROR_SUCCESS && replacing &&
+        !SetFileAttributesW(temporaryName.c_str(),
+                            (replacedInformation.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL)) {
+        error = GetLastError();
+    }
+    // A replaced file keeps its attributes, its security and its other
+    // names; a new one takes the folder's.
+    if (error == ERROR_SUCCESS &&
+        !(replacing ? ReplaceFileW(target.c_str(), temporaryName.c_str(), nullptr, 0, nullptr, nullptr)
+                    : MoveFileExW(temporaryName.c_str(), target.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+        error = GetLastError();
+    }
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(temporaryName.c_str());
+        return Failure(error);
+    }
+    return std::nullopt;
+}
+
+}  // namespace tesm

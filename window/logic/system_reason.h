@@ -1,0 +1,12 @@
+// The system's own text for an error code, as the error box shows it.
+#pragma once
+
+#include <string>
+
+namespace tesm {
+
+// `error` is an errno value on POSIX systems and a GetLastError() code on
+// Windows; the text has no line break at its end.
+[[nodiscard]] std::string SystemReason(unsigned long error);
+
+}  // namespace tesm
