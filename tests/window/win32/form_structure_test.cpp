@@ -1,5 +1,7 @@
 // The window as built: its frame, every control's native class, style,
-// place, text, state and font, the rate list, the scroll bars and the icon.
+// place, text, state and font, the rate list, the scroll bars and the icon;
+// at 96 DPI as designed, at any other DPI (this suite runs at 96, 120 and
+// 144) the design's pixels times DPI / 96.
 #include <array>
 #include <fstream>
 #include <map>
@@ -23,8 +25,9 @@ struct ExpectedControl {
     int fontHeight;
 };
 
-// The form as the user sees it, control by control, in creation order.
-// Labels fit their width to their text, so their right edge is not checked.
+// The form as the user sees it at 96 DPI, control by control, in creation
+// order. Labels fit their width to their text, so their right edge is not
+// checked.
 const std::array<ExpectedControl, 12> kExpected = {{
     {"Label1", L"Static", SS_LEFT, nullptr, {96, 8, 0, 24}, L"秒", false, 16},
     {"SizeLabel", L"Static", SS_LEFT, nullptr, {120, 8, 0, 24}, L"480044 Byte", false, 16},
@@ -50,6 +53,21 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// The DPI the window is shown at, as the system tells the program.
+int WindowDpi() {
+    return static_cast<int>(GetDpiForWindow(TesmForm->Window()));
+}
+
+// Design pixels at the DPI, to the nearest pixel.
+int AtDpi(int designPixels, int dpi) {
+    return MulDiv(designPixels, dpi, 96);
+}
+
+// What rounding to whole pixels may add: nothing at the design's own DPI.
+int Rounding(int dpi) {
+    return dpi == 96 ? 0 : 1;
+}
+
 RECT PlaceInParent(HWND control) {
     RECT place{};
     GetWindowRect(control, &place);
@@ -73,7 +91,44 @@ std::wstring RealFace(HFONT font) {
     return face;
 }
 
-using FormStructure = FormTest;
+// Every control's place and font height: the design's at `dpi`.
+void ExpectPlacesAndFontsAt(int dpi) {
+    const int rounding = Rounding(dpi);
+    for (const ExpectedControl& expected : kExpected) {
+        SCOPED_TRACE(expected.name);
+        HWND control = TesmForm->Control(expected.name);
+        ASSERT_NE(control, nullptr);
+        const RECT place = PlaceInParent(control);
+        EXPECT_NEAR(place.left, AtDpi(expected.place.left, dpi), rounding);
+        EXPECT_NEAR(place.top, AtDpi(expected.place.top, dpi), rounding);
+        // The rate list's field is at least as high as its font needs;
+        // wine's needs one pixel more than the form's 20.
+        EXPECT_NEAR(place.bottom, AtDpi(expected.place.bottom, dpi),
+                    rounding + (ClassOf(control) == L"ComboBox" ? 1 : 0));
+        if (expected.place.right != 0) {
+            EXPECT_NEAR(place.right, AtDpi(expected.place.right, dpi), rounding);
+        }
+        const auto font = win32::FromInteger<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        LOGFONTW logical{};
+        ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
+        EXPECT_NEAR(logical.lfHeight, -AtDpi(expected.fontHeight, dpi), rounding);
+    }
+}
+
+void ExpectOuterSizeAt(int dpi) {
+    RECT frame{};
+    GetWindowRect(TesmForm->Window(), &frame);
+    EXPECT_NEAR(frame.right - frame.left, AtDpi(272, dpi), Rounding(dpi));
+    EXPECT_NEAR(frame.bottom - frame.top, AtDpi(217, dpi), Rounding(dpi));
+}
+
+class FormStructure : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        RecordProperty("dpi", WindowDpi());
+    }
+};
 
 TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
     HWND window = TesmForm->Window();
@@ -84,10 +139,9 @@ TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
     }
     EXPECT_EQ(style & WS_MAXIMIZEBOX, 0u);
     EXPECT_EQ(GetMenu(window), nullptr);
+    ExpectOuterSizeAt(WindowDpi());
     RECT frame{};
     GetWindowRect(window, &frame);
-    EXPECT_EQ(frame.right - frame.left, 272);
-    EXPECT_EQ(frame.bottom - frame.top, 217);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
@@ -109,15 +163,6 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
             EXPECT_EQ(style & (ClassOf(control) == L"ComboBox" ? 3u : typeMask), expected.kindStyle);
         }
         EXPECT_EQ(GetParent(control), expected.parent ? Control(expected.parent) : TesmForm->Window());
-        const RECT place = PlaceInParent(control);
-        EXPECT_EQ(place.left, expected.place.left);
-        EXPECT_EQ(place.top, expected.place.top);
-        // The rate list's field is at least as high as its font needs;
-        // wine's needs one pixel more than the form's 20.
-        EXPECT_NEAR(place.bottom, expected.place.bottom, ClassOf(control) == L"ComboBox" ? 1 : 0);
-        if (expected.place.right != 0) {
-            EXPECT_EQ(place.right, expected.place.right);
-        }
         EXPECT_EQ(TextOf(control), expected.text);
         if (std::wstring(expected.windowClass) == L"Button" && expected.kindStyle == BS_AUTORADIOBUTTON) {
             EXPECT_EQ(Checked(expected.name), expected.checked);
@@ -126,15 +171,39 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
         LOGFONTW logical{};
         ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
         EXPECT_STREQ(logical.lfFaceName, L"ＭＳ Ｐゴシック");
-        EXPECT_EQ(logical.lfHeight, -expected.fontHeight);
         EXPECT_EQ(logical.lfCharSet, SHIFTJIS_CHARSET);
         ++realFaces[RealFace(font)];
     }
+    ExpectPlacesAndFontsAt(WindowDpi());
     // The face the test machine drew with: IPA P Gothic stands in for the
     // Windows face there.
     ASSERT_EQ(realFaces.size(), 1u);
     RecordProperty("real_face", std::string(realFaces.begin()->first.begin(), realFaces.begin()->first.end()));
     EXPECT_EQ(realFaces.begin()->first, L"IPAPGothic");
+}
+
+// What the system sends when the window moves to a screen of another DPI
+// or the user changes the scale: the layout follows, in the frame given.
+TEST_F(FormStructure, ChangedDpiLaysTheWindowOutAgainInTheSuggestedFrame) {
+    HWND window = TesmForm->Window();
+    const int shown = WindowDpi();
+    auto changeTo = [&](int dpi) {
+        SCOPED_TRACE(dpi);
+        const RECT suggested{10, 20, 10 + AtDpi(272, dpi), 20 + AtDpi(217, dpi)};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Settle();
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
+        ExpectOuterSizeAt(dpi);
+        ExpectPlacesAndFontsAt(dpi);
+        const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+        EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0) << "scroll bars";
+    };
+    changeTo(shown * 3 / 2);
+    // And back: nothing of the other DPI stays behind.
+    changeTo(shown);
 }
 
 TEST_F(FormStructure, RateListHasNineItemsOfWhichEightShowDropped) {
@@ -165,13 +234,14 @@ TEST_F(FormStructure, SmallerWindowScrollsOverControlsThatStayInPlace) {
     };
     const RECT before = PlaceInParent(Control("MakeButton"));
     EXPECT_EQ(bars(), std::pair(false, false));
-    SetWindowPos(window, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    const int dpi = WindowDpi();
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(150, dpi), AtDpi(120, dpi), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(bars(), std::pair(true, true));
     const RECT smaller = PlaceInParent(Control("MakeButton"));
     EXPECT_EQ(smaller.right - smaller.left, before.right - before.left);
     EXPECT_EQ(smaller.left, before.left);
-    SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(400, dpi), AtDpi(300, dpi), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(bars(), std::pair(false, false));
     EXPECT_EQ(PlaceInParent(Control("MakeButton")).top, before.top);
