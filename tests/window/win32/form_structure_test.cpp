@@ -101,10 +101,7 @@ void ExpectPlacesAndFontsAt(int dpi) {
         const RECT place = PlaceInParent(control);
         EXPECT_NEAR(place.left, AtDpi(expected.place.left, dpi), rounding);
         EXPECT_NEAR(place.top, AtDpi(expected.place.top, dpi), rounding);
-        // The rate list's field is at least as high as its font needs;
-        // wine's needs one pixel more than the form's 20.
-        EXPECT_NEAR(place.bottom, AtDpi(expected.place.bottom, dpi),
-                    rounding + (ClassOf(control) == L"ComboBox" ? 1 : 0));
+        EXPECT_NEAR(place.bottom, AtDpi(expected.place.bottom, dpi), rounding);
         if (expected.place.right != 0) {
             EXPECT_NEAR(place.right, AtDpi(expected.place.right, dpi), rounding);
         }
