@@ -234,6 +234,8 @@ void TTesmForm::ScaleTo(int dpi, const RECT& frame) {
     scroller_.SetExtent(ControlsExtent(dpi));
     SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    // The bars for the new extent also when the frame kept its size, which
+    // sends no WM_SIZE.
     scroller_.Resized(window_);
     InvalidateRect(window_, nullptr, TRUE);
 }
