@@ -34,7 +34,7 @@ std::uint32_t Negated(std::int32_t value) {
 void ApplyTypeCode(std::int32_t code, WaveHeader& header) {
     header.nChannels = (code > 0 && code % 2 == 1) ? 1 : 2;
     header.wBitsPerSample = code < 3 ? 8 : 16;
-    header.nBlockAlign = static_cast<std::uint16_t>(header.nChannels * header.wBitsPerSample / 8);
+    header.nBlockAlign = BlockAlign(header.nChannels, header.wBitsPerSample);
 }
 
 // Applies the value of an option; true when the value is used up, false when

@@ -25,10 +25,11 @@ void FillClosedStandardDescriptors() {
 
 int main(int argc, char* argv[]) {
     FillClosedStandardDescriptors();
-    // A write to a pipe whose reader has gone is a failed write like any
-    // other, reported by the message and the exit status, not the end of
-    // the program.
+    // A write to a pipe whose reader has gone, or past the file-size limit
+    // (`ulimit -f`), is a failed write like any other, reported by the
+    // message and the exit status, not the end of the program.
     (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
 
     tesm::ConsoleSettings settings;
     tesm::ReadArguments(argc, argv, settings);

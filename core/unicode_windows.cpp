@@ -29,4 +29,8 @@ std::optional<std::wstring> ToUtf16(const std::string& text) {
     return utf16;
 }
 
+std::wstring Wide(const std::string& text) {
+    return ToUtf16(text).value_or(L"\uFFFD");
+}
+
 }  // namespace tesm

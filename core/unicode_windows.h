@@ -13,4 +13,7 @@ namespace tesm {
 // Nothing when `text` is not valid UTF-8.
 [[nodiscard]] std::optional<std::wstring> ToUtf16(const std::string& text);
 
+// For text that the program shows: a text that is not UTF-8 shows as U+FFFD.
+[[nodiscard]] std::wstring Wide(const std::string& text);
+
 }  // namespace tesm

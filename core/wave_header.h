@@ -23,6 +23,12 @@ inline constexpr std::uint32_t kDefaultSeconds = 60;
 inline constexpr std::uint32_t kDefaultRate = 8000;
 inline constexpr std::uint32_t kDefaultDataBytes = kDefaultRate * kDefaultSeconds;
 
+// nBlockAlign: the bytes of one sample frame of all channels.
+[[nodiscard]] constexpr std::uint16_t BlockAlign(std::uint16_t channels,
+                                                 std::uint16_t bitsPerSample) {
+    return static_cast<std::uint16_t>(channels * bitsPerSample / 8);
+}
+
 #pragma pack(push, 1)
 struct WaveHeader {
     char riffTag[4] = {'R', 'I', 'F', 'F'};

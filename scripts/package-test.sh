@@ -54,7 +54,7 @@ rm -f "$build"/tesm_*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
 deb=$(ls "$build"/tesm_*_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-ipafont-gothic libc6 libstdc++6 libqt6widgets6; do
+for needed in fonts-ipafont-gothic qt6-translations-l10n libc6 libstdc++6 libqt6widgets6; do
     grep -q "\\b$needed\\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 echo "$(basename "$deb"): Depends: $depends"

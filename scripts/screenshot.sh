@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
 # Builds tesmwin, runs it under a virtual X display and writes a PNG of its
 # window, so that anyone can look at it without a desktop.
-# Usage: scripts/screenshot.sh [OUTPUT.png]   (default: tesmwin.png here)
+# Usage: scripts/screenshot.sh [--dpi N] [--scale FACTOR] [OUTPUT.png]
+#   (default: 96 DPI, no scale factor, tesmwin.png here)
+#   --dpi N         the display's resolution, announced as a desktop does: the
+#                   X server's -dpi and the X resource Xft.dpi, from which Qt
+#                   takes its scaling (N/96)
+#   --scale FACTOR  Qt's own scale factor, QT_SCALE_FACTOR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dpi=96
+scale=
+while (($#)); do
+    case $1 in
+    --dpi) dpi=${2:?--dpi needs a number}; shift 2 ;;
+    --scale) scale=${2:?--scale needs a factor}; shift 2 ;;
+    -*) echo "usage: $0 [--dpi N] [--scale FACTOR] [OUTPUT.png]" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
+[[ $dpi =~ ^[1-9][0-9]*$ ]] || { echo "$0: --dpi takes a whole number, not $dpi" >&2; exit 2; }
 output=$(realpath -m "${1:-tesmwin.png}")
+mkdir -p "$(dirname "$output")"
 
 # The screenshot's own tools, beside what the build needs.
-"$root/scripts/need-packages.sh" xvfb xauth imagemagick x11-utils
+"$root/scripts/need-packages.sh" xvfb xauth imagemagick x11-utils x11-xserver-utils
 "$root/scripts/setup.sh" "$root/build" >/dev/null
 
 # A small screen; without a window manager there is no frame, so the
-# picture is the window's client area, found by its title.
-xvfb-run --auto-servernum --server-args="-screen 0 640x480x24" bash -c '
+# picture is the window's client area, found by its title. The server keeps
+# the resource (-noreset) after xrdb, its first client, has gone.
+xvfb-run --auto-servernum --server-args="-screen 0 640x480x24 -dpi $dpi -noreset" bash -c '
+    echo "Xft.dpi: $3" | xrdb -nocpp -merge
+    if [ -n "$4" ]; then export QT_SCALE_FACTOR=$4; fi
     QT_QPA_PLATFORM=xcb "$1" &
     program=$!
     for _ in $(seq 50); do
@@ -23,5 +43,5 @@ xvfb-run --auto-servernum --server-args="-screen 0 640x480x24" bash -c '
     sleep 0.5
     import -window "${id:?tesmwin showed no window}" "$2"
     kill "$program"
-' _ "$root/build/window/tesmwin" "$output"
+' _ "$root/build/window/tesmwin" "$output" "$dpi" "$scale"
 echo "$output"

@@ -55,6 +55,13 @@ std::string ExpectedHeader(std::uint16_t channels, std::uint16_t bits, std::uint
     return bytes;
 }
 
+std::string ExpectedFile(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                         std::uint32_t seconds) {
+    const std::size_t dataBytes = std::size_t{channels} * bits / 8 * rate * seconds;
+    return ExpectedHeader(channels, bits, rate, seconds) +
+           std::string(dataBytes, static_cast<char>(bits == 8 ? 0x80 : 0x00));
+}
+
 std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -1,4 +1,5 @@
-// Reading back what tesmcon wrote.
+// Reading back what tesmcon or tesmwin wrote, and the files they must write,
+// worked out from the file format alone (nothing of the programs' code).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ namespace tesm::test {
 // from the file format.
 [[nodiscard]] std::string ExpectedHeader(std::uint16_t channels, std::uint16_t bits,
                                          std::uint32_t rate, std::uint32_t seconds);
+
+// The whole file of that format and length: the header, then silence.
+[[nodiscard]] std::string ExpectedFile(std::uint16_t channels, std::uint16_t bits,
+                                       std::uint32_t rate, std::uint32_t seconds);
 
 // The names of the entries in `folder`.
 [[nodiscard]] std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder);

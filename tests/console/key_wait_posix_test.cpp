@@ -2,6 +2,7 @@
 // pseudo-terminal that is the program's controlling terminal.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -39,8 +41,18 @@ bool SameMode(const termios& a, const termios& b) {
 class TerminalRun {
 public:
     // In the background, tesmcon runs as a shell's job: a process group of
-    // its own that is not the terminal's foreground group.
-    enum class Group { Foreground, Background };
+    // its own that is not the terminal's foreground group. As a stopped job,
+    // it starts as a shell's foreground job; once it is stopped, the shell
+    // takes the terminal back and sets its own line mode with echo (or,
+    // ...KeepingMode, leaves the mode as the job left it), then continues the
+    // job in the foreground (`fg`) or in the background (`bg`).
+    enum class Group {
+        Foreground,
+        Background,
+        StoppedThenForeground,
+        StoppedThenBackground,
+        StoppedThenBackgroundKeepingMode,
+    };
 
     TerminalRun(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                 Group group = Group::Foreground) {
@@ -54,6 +66,11 @@ public:
         }
         argv.push_back(nullptr);
         const std::string directory = folder.string();
+        int noticeEnds[2];
+        if (pipe2(noticeEnds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe");
+        }
+        continued_ = noticeEnds[0];
         child_ = fork();
         if (child_ < 0) {
             throw std::runtime_error("fork");
@@ -74,17 +91,27 @@ public:
             if (group == Group::Background) {
                 RunAsBackgroundJob(argv.data());
             }
+            if (group == Group::StoppedThenForeground || group == Group::StoppedThenBackground ||
+                group == Group::StoppedThenBackgroundKeepingMode) {
+                RunAsStoppedJob(argv.data(), group == Group::StoppedThenForeground,
+                                group != Group::StoppedThenBackgroundKeepingMode, noticeEnds[1]);
+            }
             execv(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
         }
+        close(noticeEnds[1]);
         fcntl(master_, F_SETFL, O_NONBLOCK);
     }
 
     ~TerminalRun() {
+        if (job_ > 0) {
+            kill(-job_, SIGKILL);
+        }
         if (child_ > 0 && !ended_) {
             kill(child_, SIGKILL);
             waitpid(child_, nullptr, 0);
         }
+        close(continued_);
         close(master_);
         close(slave_);
     }
@@ -126,6 +153,19 @@ public:
     }
 
     void Send(int signalNumber) const { ASSERT_EQ(kill(child_, signalNumber), 0); }
+
+    // Stops the job that holds the terminal (SIGSTOP, from outside) and
+    // waits until its shell has continued it; false if that never happened.
+    bool StopAndContinueJob(std::chrono::milliseconds patience) {
+        job_ = tcgetpgrp(master_);
+        if (job_ <= 0 || job_ == child_ || kill(job_, SIGSTOP) != 0) {
+            return false;
+        }
+        pollfd notice{continued_, POLLIN, 0};
+        char byte;
+        return poll(&notice, 1, static_cast<int>(patience.count())) == 1 &&
+               read(continued_, &byte, 1) == 1;
+    }
 
     [[nodiscard]] bool Running() {
         return !ended_ && waitpid(child_, nullptr, WNOHANG) == 0;
@@ -187,10 +227,55 @@ private:
         _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
     }
 
+    // Runs tesmcon as the foreground job of a shell with job control. When
+    // the job stops, takes the terminal back for the shell (and restores the
+    // shell's mode when `setsMode`), continues the job in the foreground or
+    // the background, and says so on `notice`. Ends like RunAsBackgroundJob.
+    [[noreturn]] static void RunAsStoppedJob(const char* const* argv, bool foreground,
+                                             bool setsMode, int notice) {
+        termios lineMode;
+        // A shell ignores SIGTTOU, so that it may take the terminal back.
+        if (tcgetattr(STDOUT_FILENO, &lineMode) != 0 || signal(SIGTTOU, SIG_IGN) == SIG_ERR) {
+            _exit(126);
+        }
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(STDOUT_FILENO, getpgrp());
+            (void)signal(SIGTTOU, SIG_DFL);
+            execv(argv[0], const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        int status = 0;
+        if (job < 0 || (setpgid(job, job) != 0 && errno != EACCES) ||
+            tcsetpgrp(STDOUT_FILENO, job) != 0 || waitpid(job, &status, WUNTRACED) != job ||
+            !WIFSTOPPED(status)) {
+            _exit(126);
+        }
+        tcsetpgrp(STDOUT_FILENO, getpgrp());
+        if (setsMode) {
+            tcsetattr(STDOUT_FILENO, TCSANOW, &lineMode);
+        }
+        if (foreground) {
+            tcsetpgrp(STDOUT_FILENO, job);
+        }
+        kill(-job, SIGCONT);
+        if (write(notice, "c", 1) != 1 || waitpid(job, &status, WUNTRACED) != job) {
+            _exit(126);
+        }
+        if (WIFSTOPPED(status)) {
+            kill(job, SIGKILL);
+            _exit(kStoppedByTerminal);
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+
     int master_ = -1;
     int slave_ = -1;
     termios initialMode_{};
     pid_t child_ = -1;
+    pid_t job_ = -1;
+    int continued_ = -1;  // the stopped job's shell writes a byte once it has continued it
     bool ended_ = false;
 };
 
@@ -245,6 +330,43 @@ TEST(KeyWaitTest, SignalDuringTheWaitRestoresTheTerminalThenActsAsTheSignalWould
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
                 << "wait status " << *status;
         }
+        EXPECT_TRUE(run.ModeRestored()) << "the terminal was left in key mode";
+    }
+}
+
+TEST(KeyWaitTest, JobStoppedDuringTheWaitReadsKeysAgainWhenContinuedInTheForeground) {
+    const ScratchFolder folder;
+    TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path(),
+                    TerminalRun::Group::StoppedThenForeground);
+    ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the terminal never left line mode";
+    ASSERT_TRUE(run.StopAndContinueJob(10s)) << "the job was not stopped and continued";
+
+    ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the wait went on in the shell's line mode";
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run.Running()) << "ended without a key";
+    run.Type("x");
+    EXPECT_EQ(run.WaitForExit(10s), 1);
+    EXPECT_EQ(run.Screen(), "open error!\a") << "the key was echoed or more was printed";
+    EXPECT_TRUE(run.ModeRestored());
+    EXPECT_EQ(run.UnreadInput(), "");
+}
+
+// Whether the shell set its own mode or left the job's key mode, the
+// terminal ends in its mode from before the wait.
+TEST(KeyWaitTest, JobStoppedDuringTheWaitEndsWhenContinuedInTheBackground) {
+    for (const auto shell : {TerminalRun::Group::StoppedThenBackground,
+                             TerminalRun::Group::StoppedThenBackgroundKeepingMode}) {
+        SCOPED_TRACE(shell == TerminalRun::Group::StoppedThenBackground ? "shell sets its mode"
+                                                                        : "shell keeps the mode");
+        const ScratchFolder folder;
+        TerminalRun run({"-s", "1", "missing/x.wav"}, folder.path(), shell);
+        ASSERT_TRUE(run.WaitForKeyMode(10s)) << "the terminal never left line mode";
+        ASSERT_TRUE(run.StopAndContinueJob(10s)) << "the job was not stopped and continued";
+
+        const int exitStatus = run.WaitForExit(10s);
+        EXPECT_NE(exitStatus, kStoppedByTerminal) << "the terminal stopped the background job";
+        EXPECT_EQ(exitStatus, 1);
+        EXPECT_EQ(run.Screen(), "open error!\a");
         EXPECT_TRUE(run.ModeRestored()) << "the terminal was left in key mode";
     }
 }

@@ -22,16 +22,28 @@ namespace {
 
 constexpr int kCannotDropPrivilege = 125;
 
-// Writes past `bytes` fail with EFBIG instead of killing the process.
+// A file-size limit as a shell's `ulimit -f` sets it: a write past `bytes`
+// raises SIGXFSZ, whose default action ends the process.
 ChildHooks FileSizeLimit(rlim_t bytes) {
     ChildHooks hooks;
     hooks.beforeExec = [bytes] {
         const rlimit limit{bytes, bytes};
-        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             _exit(126);  // no limit in place: the run's status shows the test did not happen
         }
     };
     return hooks;
+}
+
+TEST(LimitsTest, FileSizeLimitGivesWriteErrorAndKeepsWhatFitted) {
+    const ScratchFolder folder;
+    // `ulimit -f 10`: 10 blocks of 1024 bytes, less than the default file.
+    ExpectFailure(RunTesmcon({"-s", "60", "x.wav"}, folder.path(), FileSizeLimit(10 << 10)),
+                  "write error!\a");
+    const std::string file = ReadBytes(folder / "x.wav");
+    ASSERT_EQ(file.size(), 10u << 10);
+    EXPECT_EQ(file.substr(0, 44), DefaultHeaderBytes());
+    EXPECT_TRUE(AllBytesFrom(file, 44, 0x80));
 }
 
 TEST(LimitsTest, FullDeviceGivesWriteErrorAlsoWhenOnlyTheFinalFlushFails) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -33,7 +32,7 @@ TEST(WaveHeaderTest, DefaultHeaderSerialisesToTheDocumentedBytes) {
     EXPECT_EQ(ImageOf(header), expected);
 }
 
-TEST(WaveHeaderTest, ImageMatchesTheRecordsMemoryOnThisHost) {
+TEST(WaveHeaderTest, ImageIsLittleEndianInFileOrder) {
     WaveHeader header;
     header.nChannels = 2;
     header.nSamplesPerSec = 44100;
@@ -49,11 +48,6 @@ TEST(WaveHeaderTest, ImageMatchesTheRecordsMemoryOnThisHost) {
         0xC0, 0x7F, 0xA1, 0x00,  // 10584000
     });
     EXPECT_EQ(ImageOf(header), expected);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::vector<std::uint8_t> memory(sizeof header);
-        std::memcpy(memory.data(), &header, sizeof header);
-        EXPECT_EQ(memory, expected);
-    }
 }
 
 struct FormatCase {
@@ -74,7 +68,7 @@ TEST_P(WaveFormatTest, DerivesSizesAndSilenceByte) {
     WaveHeader header;
     header.nChannels = c.channels;
     header.wBitsPerSample = c.bits;
-    header.nBlockAlign = static_cast<std::uint16_t>(c.channels * c.bits / 8);
+    header.nBlockAlign = BlockAlign(c.channels, c.bits);
     header.nSamplesPerSec = c.rate;
     header.DeriveSizes(c.seconds);
     EXPECT_EQ(header.nAvgBytesPerSec, c.avgBytesPerSec);

@@ -57,6 +57,15 @@ class FormLayout:
         x, y, _, height = self.rectangles[name]
         return x + 20, y + height // 2
 
+    def overlap(self, upper, lower):
+        """The middle of the part of `lower` that `upper` covers."""
+        ux, uy, uw, uh = self.rectangles[upper]
+        lx, ly, lw, lh = self.rectangles[lower]
+        left, top = max(ux, lx), max(uy, ly)
+        right, bottom = min(ux + uw, lx + lw), min(uy + uh, ly + lh)
+        assert left < right and top < bottom, "%s does not cover %s" % (upper, lower)
+        return (left + right) // 2, (top + bottom) // 2
+
     def free_surface(self):
         """A point on the window's own surface: below the group box, halfway
         between its left edge and the make button."""

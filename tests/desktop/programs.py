@@ -33,6 +33,11 @@ class QtBuild:
         env = dict(desktop_environment)
         env["QT_QPA_PLATFORM"] = "xcb"
         env.pop("WAYLAND_DISPLAY", None)
+        # Qt's own texts, the dialog's title among them, follow the
+        # language: English, whatever the desktop's.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(name, None)
+        env["LANG"] = "C.UTF-8"
         return env
 
     @staticmethod

@@ -120,6 +120,29 @@ def picked_from_the_list(person):
     person.expect_file("picked.wav", 2, rate=44100, bits=16, channels=2)
 
 
+def clicks_where_controls_overlap(person):
+    """A later control lies above an earlier one, and a click where they
+    overlap goes to the upper one: the panel over the right ends of the
+    sample-size buttons, the rate list over the top rows of the panel."""
+    layout = person.layout
+    person.run.click(layout.overlap("Panel1", "Bit_16RB"))
+    person.set_length("1")
+    person.make("panel over 16 bits")
+    person.expect_file("panel over 16 bits.wav", 1)
+    person.run.click(layout.radio_indicator("Bit_16RB"))
+    person.run.click(layout.overlap("Panel1", "Bit_8RB"))
+    # The rate list's arrow, in its bottom rows, above the panel: the row
+    # below the panel's top edge, clear of the field's bottom frame, which
+    # the visual style keeps out of the arrow.
+    arrow = layout.list_arrow("HzCB")[0], layout.rectangles["Panel1"][1] + 1
+    opened = person.run.open_list(arrow)
+    person.session.keys(*["Down"] * 7, "Return")
+    person.run.wait_until_closed(opened)
+    person.set_length("1")
+    person.make("list over panel")
+    person.expect_file("list over panel.wav", 1, rate=44100, bits=16)
+
+
 def rate_typed_into_the_list(person):
     person.run.click(person.layout.list_text("HzCB"))
     person.session.keys("End", "shift+Home")
@@ -287,6 +310,7 @@ ROWS = [
     ("start: centred, typing replaces the selected 60", start, False),
     ("default file", default_file, False),
     ("16-bit stereo 44100 Hz picked from the list", picked_from_the_list, False),
+    ("clicks where controls overlap go to the upper one", clicks_where_controls_overlap, False),
     ("a rate typed into the list", rate_typed_into_the_list, False),
     ("valid lengths", valid_lengths, False),
     ("invalid lengths: the message, then a 60-second file", invalid_lengths, False),

@@ -21,8 +21,6 @@ constexpr char kNoMemory[] = "メモリが足りません。";
 constexpr char kStopped[] = "作成は中止されました。";
 constexpr char kVersion[] = "version 0.10 byQ5V";
 
-constexpr std::uint16_t kEnterKey = 13;  // virtual-key code of Enter
-
 // nSamplesPerSec for each index of the rate list.
 constexpr std::array<std::uint32_t, 9> kRates = {8000,  11025, 12000, 16000, 22050,
                                                  24000, 32000, 44100, 48000};
@@ -33,8 +31,8 @@ std::string SizeText(std::uint64_t fileBytes) {
 
 }  // namespace
 
-std::uint16_t FormLogic::BytesPerSample() {
-    return view_.Bit8Checked() ? 1 : 2;
+std::uint16_t FormLogic::BitsPerSample() {
+    return view_.Bit8Checked() ? 8 : 16;
 }
 
 std::int32_t FormLogic::UpdateFileSize() {
@@ -74,9 +72,8 @@ void FormLogic::FormCreate() {
     // the buttons.
     header = WaveHeader{};
     header.nChannels = view_.MonoChecked() ? 1 : 2;
-    header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
-    header.nAvgBytesPerSec = std::uint32_t{header.nBlockAlign} * header.nSamplesPerSec;
-    header.dataSize = header.nAvgBytesPerSec * kDefaultSeconds;
+    header.nBlockAlign = BlockAlign(header.nChannels, BitsPerSample());
+    header.DeriveSizes(kDefaultSeconds);
     UpdateFileSize();
 }
 
@@ -84,9 +81,8 @@ void FormLogic::FormDblClick() {
     view_.ShowMessage(kVersion);
 }
 
-// cppcheck-suppress constParameter ; by reference, as the key-down event hands it over
-void FormLogic::SecEditKeyDown(std::uint16_t& key) {
-    if (key == kEnterKey) {
+void FormLogic::SecEditKeyDown(bool enter) {
+    if (enter) {
         UpdateFileSize();
     }
 }
@@ -105,15 +101,14 @@ void FormLogic::HzCBChange() {
 }
 
 void FormLogic::Bit_8RBClick() {
-    const std::uint16_t bytesPerSample = BytesPerSample();
-    header.nBlockAlign = static_cast<std::uint16_t>(bytesPerSample * header.nChannels);
-    header.wBitsPerSample = static_cast<std::uint16_t>(8 * bytesPerSample);
+    header.wBitsPerSample = BitsPerSample();
+    header.nBlockAlign = BlockAlign(header.nChannels, header.wBitsPerSample);
     UpdateFileSize();
 }
 
 void FormLogic::Type_monoRBClick() {
     header.nChannels = view_.MonoChecked() ? 1 : 2;
-    header.nBlockAlign = static_cast<std::uint16_t>(BytesPerSample() * header.nChannels);
+    header.nBlockAlign = BlockAlign(header.nChannels, BitsPerSample());
     UpdateFileSize();
 }
 

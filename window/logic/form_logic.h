@@ -31,7 +31,8 @@ public:
 
     void FormCreate();
     void FormDblClick();
-    void SecEditKeyDown(std::uint16_t& key);
+    // For every key going down in the seconds field; `enter` when it is Enter.
+    void SecEditKeyDown(bool enter);
     void SecEditExit();
     void HzCBChange();
     void Bit_8RBClick();
@@ -39,8 +40,8 @@ public:
     void MakeButtonClick();
 
 private:
-    // 1 for 8-bit samples, 2 for 16-bit ones, from the sample-size buttons.
-    [[nodiscard]] std::uint16_t BytesPerSample();
+    // 8 or 16, from the sample-size buttons.
+    [[nodiscard]] std::uint16_t BitsPerSample();
     // Assembles and saves the file of `seconds` seconds: the creation that a
     // press starts once the name is chosen and the window shows it running.
     void Create(std::uint32_t seconds);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "group_box_frame.h"
 #include "message_boxes.h"
 #include "ui_Unit1.h"
 #include "save_file.h"
@@ -54,6 +55,7 @@ TTesmForm::TTesmForm(QWidget* parent)
     : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
     ui_->setupUi(this);
     ApplyDesignedFonts(*this);
+    DrawFrameThroughCaption(*ui_->GroupBox);
     for (QLabel* label : {ui_->Label1, ui_->SizeLabel, ui_->IDLabel}) {
         FitToText(label);
     }
@@ -94,8 +96,8 @@ void TTesmForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
-void TTesmForm::SecEditKeyDown(quint16& key) {
-    Dispatch([this, &key] { logic.SecEditKeyDown(key); });
+void TTesmForm::SecEditKeyDown(bool enter) {
+    Dispatch([this, enter] { logic.SecEditKeyDown(enter); });
 }
 void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });

@@ -38,7 +38,7 @@ private slots:
     // strings, which reach private slots too.
     void FormDblClick();
     void MakeButtonClick();
-    void SecEditKeyDown(quint16& key);
+    void SecEditKeyDown(bool enter);
     void FormCreate();
     void SecEditExit();
     void HzCBChange();

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <exception>
 #include <optional>
 
@@ -10,6 +13,24 @@
 #include "display_failure.h"
 #include "main_window_global.h"
 #include "message_boxes.h"
+
+namespace {
+
+// Qt's own texts (the save dialog, the message boxes' buttons) in the
+// language the environment names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), as the
+// system's own dialogs are. Where Qt has no translation for it, or none is
+// installed (package qt6-translations-l10n), they stay English.
+void InstallToolkitTranslations(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
+}  // namespace
 
 void CreateMainWindow() {
     tesm::CreateInGlobal(TesmForm);
@@ -31,6 +52,7 @@ int RunTesmwin(int& argc, char** argv) {
         application.emplace(argc, argv);
     }
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    InstallToolkitTranslations(*application);
     try {
         CreateMainWindow();
         CentreOnScreen(*TesmForm);

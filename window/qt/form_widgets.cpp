@@ -5,8 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "virtual_key.h"
-
 void FormSurface::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr) {
         emit doubleClicked();
@@ -17,8 +15,8 @@ void FormSurface::mouseDoubleClickEvent(QMouseEvent* event) {
 bool FormLineEdit::event(QEvent* event) {
     // Before Qt's own handling, which takes Tab for moving the focus.
     if (event->type() == QEvent::KeyPress) {
-        quint16 key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
-        emit keyDown(key);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        emit keyDown(key == Qt::Key_Return || key == Qt::Key_Enter);
     }
     return QLineEdit::event(event);
 }

@@ -21,8 +21,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// A line edit that reports every key going down (Tab included) with its
-// virtual-key code by reference, reports leaving only when the focus goes
+// A line edit that reports every key going down (Tab included) and whether
+// it is Enter (either of the keyboard's two), reports leaving only when the focus goes
 // to another control of its window, and selects its whole text whenever the
 // focus arrives from within the window other than by the mouse.
 class FormLineEdit : public QLineEdit {
@@ -30,7 +30,7 @@ class FormLineEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 signals:
-    void keyDown(quint16& key);
+    void keyDown(bool enter);
     void exited();
 
 protected:

@@ -18,8 +18,8 @@ TTesmForm* TesmForm = nullptr;
 
 using tesm::win32::ControlKind;
 using tesm::win32::kControls;
+using tesm::Wide;
 using tesm::win32::ScaleToDpi;
-using tesm::win32::Wide;
 
 namespace {
 
@@ -141,35 +141,35 @@ const tesm::win32::ControlDesign* TTesmForm::DesignOf(HWND control) const {
     return found == controls_.end() ? nullptr : &kControls[static_cast<std::size_t>(found - controls_.begin())];
 }
 
-void TTesmForm::Fire(std::string_view sender, std::string_view event, std::uint16_t key) {
+void TTesmForm::Fire(std::string_view sender, std::string_view event, bool enter) {
     for (const tesm::win32::Binding& binding : tesm::win32::kBindings) {
         if (sender != binding.sender || event != binding.event) {
             continue;
         }
         try {
-            RunHandler(binding.handler, key);
+            RunHandler(binding.handler, enter);
         } catch (const std::exception& error) {
             ShowError(error.what());
         }
     }
 }
 
-void TTesmForm::RunHandler(std::string_view handler, std::uint16_t& key) {
-    using Run = void (*)(TTesmForm&, std::uint16_t&);
+void TTesmForm::RunHandler(std::string_view handler, bool enter) {
+    using Run = void (*)(TTesmForm&, bool);
     struct Entry {
         std::string_view name;
         Run run;
     };
     static constexpr std::array<Entry, 8> kHandlers = {{
-        {"FormCreate", [](TTesmForm& form, std::uint16_t&) { form.logic.FormCreate(); }},
-        {"FormDblClick", [](TTesmForm& form, std::uint16_t&) { form.logic.FormDblClick(); }},
-        {"SecEditKeyDown", [](TTesmForm& form, std::uint16_t& k) { form.logic.SecEditKeyDown(k); }},
-        {"SecEditExit", [](TTesmForm& form, std::uint16_t&) { form.logic.SecEditExit(); }},
-        {"HzCBChange", [](TTesmForm& form, std::uint16_t&) { form.logic.HzCBChange(); }},
-        {"Bit_8RBClick", [](TTesmForm& form, std::uint16_t&) { form.logic.Bit_8RBClick(); }},
-        {"Type_monoRBClick", [](TTesmForm& form, std::uint16_t&) { form.logic.Type_monoRBClick(); }},
+        {"FormCreate", [](TTesmForm& form, bool) { form.logic.FormCreate(); }},
+        {"FormDblClick", [](TTesmForm& form, bool) { form.logic.FormDblClick(); }},
+        {"SecEditKeyDown", [](TTesmForm& form, bool e) { form.logic.SecEditKeyDown(e); }},
+        {"SecEditExit", [](TTesmForm& form, bool) { form.logic.SecEditExit(); }},
+        {"HzCBChange", [](TTesmForm& form, bool) { form.logic.HzCBChange(); }},
+        {"Bit_8RBClick", [](TTesmForm& form, bool) { form.logic.Bit_8RBClick(); }},
+        {"Type_monoRBClick", [](TTesmForm& form, bool) { form.logic.Type_monoRBClick(); }},
         {"MakeButtonClick",
-         [](TTesmForm& form, std::uint16_t&) {
+         [](TTesmForm& form, bool) {
              // A close request meanwhile is carried out once the outermost
              // press has returned.
              struct Running {
@@ -188,7 +188,7 @@ void TTesmForm::RunHandler(std::string_view handler, std::uint16_t& key) {
     }};
     for (const Entry& entry : kHandlers) {
         if (entry.name == handler) {
-            entry.run(*this, key);
+            entry.run(*this, enter);
             return;
         }
     }
@@ -332,7 +332,8 @@ LRESULT CALLBACK TTesmForm::SecEditProc(HWND edit, UINT message, WPARAM wParam, 
             // Enter belongs to the field, not to the dialog manager.
             return tesm::win32::CallOriginal(edit, message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
         case WM_KEYDOWN:
-            form->Fire("SecEdit", "keyDown", static_cast<std::uint16_t>(wParam));
+        case WM_SYSKEYDOWN:  // a key with Alt held, and F10
+            form->Fire("SecEdit", "keyDown", wParam == VK_RETURN);
             break;
         case WM_CHAR:
             if (wParam == L'\r' || wParam == L'\n') {
@@ -390,7 +391,7 @@ void TTesmForm::SetSizeLabelText(const std::string& text) {
     HWND label = Control("SizeLabel");
     SetWindowTextW(label, Wide(text).c_str());
     tesm::win32::FitLabelToText(label);
-    UpdateWindow(window_);
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 bool TTesmForm::Bit8Checked() {

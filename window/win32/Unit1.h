@@ -44,8 +44,9 @@ private:
     // Runs the handlers that the description binds to this event of the
     // control; an error a handler lets out is shown in the error box and
     // goes no further, so the event loop carries on.
-    void Fire(std::string_view sender, std::string_view event, std::uint16_t key = 0);
-    void RunHandler(std::string_view handler, std::uint16_t& key);
+    // `enter`: the key of a key-down event is Enter.
+    void Fire(std::string_view sender, std::string_view event, bool enter = false);
+    void RunHandler(std::string_view handler, bool enter);
     void Command(HWND control, WORD notification);
     // Places the controls, their fonts and the window's frame for `dpi`.
     void ScaleTo(int dpi, const RECT& frame);

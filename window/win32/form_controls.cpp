@@ -5,9 +5,9 @@
 #include <string>
 
 #include "dpi_scaling.h"
-#include "message_boxes.h"
 #include "message_params.h"
 #include "subclass.h"
+#include "unicode_windows.h"
 
 namespace tesm::win32 {
 namespace {
@@ -27,7 +27,8 @@ HFONT CreateFormFont(int height) {
 
 // A group box and the panel pass their children's notifications and colour
 // requests on to the window, which handles them all; and they take their
-// own clicks, so that a double click on them is not one on the window.
+// own clicks, so that a double click on them is not one on the window, and
+// do nothing with them: neither takes the focus (a button would).
 LRESULT ForwardToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
     *handled = true;
     switch (message) {
@@ -39,6 +40,10 @@ LRESULT ForwardToParent(HWND control, UINT message, WPARAM wParam, LPARAM lParam
             return SendMessageW(GetParent(control), message, wParam, lParam);
         case WM_NCHITTEST:
             return HTCLIENT;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            return 0;
         case WM_ERASEBKGND: {
             // A group box paints only its frame and caption; its face is
             // its own, since the window does not paint below its children.
@@ -149,6 +154,45 @@ void SetFormFont(HWND control, const ControlDesign& design, FormFonts& fonts, bo
     }
 }
 
+RECT PlaceInParent(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// The form stacks a later control above an earlier one; the system stacks
+// siblings the other way round, and its dialog manager walks the tab order
+// along that stacking, which stays. So each control is cut away where a
+// later sibling covers it: there it neither draws nor takes clicks, and
+// the later one shows and takes them. The regions follow the controls'
+// places as they are now; a control that nothing covers has none.
+void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls, bool redraw) {
+    for (std::size_t lower = 0; lower < controls.size(); ++lower) {
+        const RECT below = PlaceInParent(controls[lower]);
+        HRGN shape = CreateRectRgn(0, 0, below.right - below.left, below.bottom - below.top);
+        bool covered = false;
+        for (std::size_t upper = lower + 1; upper < controls.size(); ++upper) {
+            RECT cover{};
+            const RECT above = PlaceInParent(controls[upper]);
+            if (kControls[upper].parent != kControls[lower].parent || !IntersectRect(&cover, &below, &above)) {
+                continue;
+            }
+            OffsetRect(&cover, -below.left, -below.top);
+            HRGN hole = CreateRectRgnIndirect(&cover);
+            CombineRgn(shape, shape, hole, RGN_DIFF);
+            DeleteObject(hole);
+            covered = true;
+        }
+        if (covered) {
+            SetWindowRgn(controls[lower], shape, redraw);  // the window owns the region from now on
+        } else {
+            DeleteObject(shape);
+            SetWindowRgn(controls[lower], nullptr, redraw);
+        }
+    }
+}
+
 }  // namespace
 
 HFONT FormFonts::ForHeight(int height) {
@@ -179,7 +223,11 @@ void FitLabelToText(HWND label) {
     ReleaseDC(label, context);
     RECT frame{};
     GetClientRect(label, &frame);
-    SetWindowPos(label, nullptr, 0, 0, size.cx, frame.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The label drew its new text at its old width, wrapped; all of it is
+    // drawn again at the new one, and the parent where it was wider.
+    SetWindowPos(label, nullptr, 0, 0, size.cx, frame.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(label, nullptr, TRUE);
     InvalidateRect(GetParent(label), nullptr, TRUE);
 }
 
@@ -220,6 +268,7 @@ std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
         SetFormFont(control, design, fonts, false);
         controls.push_back(control);
     }
+    CutAwayWhereLaterSiblingsLie(controls, false);
     return controls;
 }
 
@@ -230,6 +279,8 @@ void ScaleControls(const std::vector<HWND>& controls, FormFonts& fonts, int dpi)
                      SWP_NOZORDER | SWP_NOACTIVATE);
         SetFormFont(controls[i], design, fonts, true);
     }
+    // The regions were cut for the old places and sizes.
+    CutAwayWhereLaterSiblingsLie(controls, true);
 }
 
 }  // namespace tesm::win32

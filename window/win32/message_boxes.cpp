@@ -13,10 +13,6 @@ int Box(HWND owner, const std::string& text, const std::wstring& caption, UINT f
 
 }  // namespace
 
-std::wstring Wide(const std::string& text) {
-    return ToUtf16(text).value_or(L"\uFFFD");
-}
-
 std::wstring ApplicationTitle() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

@@ -18,7 +18,4 @@ bool AskYesNoBox(HWND owner, const std::string& text, const std::string& caption
 // Error icon, one OK button.
 void ShowErrorBox(HWND owner, const std::string& text);
 
-// UTF-8 to the API's UTF-16; text that is not UTF-8 shows as U+FFFD.
-std::wstring Wide(const std::string& text);
-
 }  // namespace tesm::win32

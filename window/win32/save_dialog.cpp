@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "form_table.h"
-#include "message_boxes.h"
+#include "unicode_windows.h"
 
 namespace tesm::win32 {
 namespace {

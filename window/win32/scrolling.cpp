@@ -10,19 +10,33 @@ constexpr int kLineStep = 8;  // pixels per arrow click
 }  // namespace
 
 void Scroller::Resized(HWND window) {
-    // Showing one bar narrows the other dimension, so settle twice.
-    for (int round = 0; round < 2; ++round) {
-        RECT client{};
-        GetClientRect(window, &client);
-        for (const int bar : {SB_HORZ, SB_VERT}) {
-            const bool horizontal = bar == SB_HORZ;
-            const int page = horizontal ? client.right : client.bottom;
-            const int extent = horizontal ? extent_.cx : extent_.cy;
-            SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, extent - 1,
-                            static_cast<UINT>(std::max(page, 0)), 0, 0};
-            SetScrollInfo(window, bar, &info, TRUE);
-            MoveTo(window, bar, horizontal ? offset_.x : offset_.y);
-        }
+    // A minimised window has no client area to fit; the bars stay as they
+    // are until it is restored.
+    if (IsIconic(window)) {
+        return;
+    }
+    // The client area without the bars: the one that decides whether they show.
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int roomWidth = client.right + ((style & WS_VSCROLL) != 0 ? barWidth : 0);
+    const int roomHeight = client.bottom + ((style & WS_HSCROLL) != 0 ? barHeight : 0);
+    // Each bar narrows the other dimension by its thickness.
+    bool horizontal = roomWidth < extent_.cx;
+    const bool vertical = roomHeight < extent_.cy || (horizontal && roomHeight - barHeight < extent_.cy);
+    horizontal = horizontal || (vertical && roomWidth - barWidth < extent_.cx);
+    const int pageWidth = roomWidth - (vertical ? barWidth : 0);
+    const int pageHeight = roomHeight - (horizontal ? barHeight : 0);
+    // A page as large as the extent hides its bar.
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        const bool across = bar == SB_HORZ;
+        const int page = across ? pageWidth : pageHeight;
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, (across ? extent_.cx : extent_.cy) - 1,
+                        static_cast<UINT>(std::max(page, 0)), 0, 0};
+        SetScrollInfo(window, bar, &info, TRUE);
+        MoveTo(window, bar, across ? offset_.x : offset_.y);
     }
 }
 

@@ -10,7 +10,9 @@ class Scroller {
 public:
     // The area the controls cover, from the client area's top-left corner.
     void SetExtent(SIZE extent) { extent_ = extent; }
-    // After a change of the client area: shows or hides the bars.
+    // After a change of the client area: a bar shows only while the client
+    // area without bars is smaller than the extent (in its direction, or in
+    // both once the other bar has taken its room).
     void Resized(HWND window);
     // A WM_HSCROLL (SB_HORZ) or WM_VSCROLL (SB_VERT) request.
     void Scroll(HWND window, int bar, WORD request);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fake_form_view.h"
+#include "file_contents.h"
 #include "form_logic.h"
-#include "silence_block.h"
 
 namespace tesm {
 namespace {
@@ -36,16 +36,16 @@ const Log kStopped = {"caption 作　成", "message 1 作成は中止されま�
 const std::string kInvalid = "message 1 不正な値です｡";
 const std::string kOverwrite = "ask 確認 このファイルはすでに存在します。\n上書きしますか？";
 
-// The file a creation of `seconds` makes from `header`: its image, then one
-// second of silence for every second.
-std::vector<std::uint8_t> FileOf(const WaveHeader& header, std::uint32_t seconds) {
-    const auto image = header.Image();
-    std::vector<std::uint8_t> file(image.begin(), image.end());
-    const auto block = SilenceBlock::Allocate(header);
-    for (std::uint32_t second = 0; second < seconds; ++second) {
-        file.insert(file.end(), block->Bytes().begin(), block->Bytes().end());
-    }
-    return file;
+// The file of that format and length, as the file format defines it.
+std::vector<std::uint8_t> FileOf(std::uint16_t channels, std::uint16_t bits, std::uint32_t rate,
+                                 std::uint32_t seconds) {
+    const std::string file = test::ExpectedFile(channels, bits, rate, seconds);
+    return {file.begin(), file.end()};
+}
+
+// The format the window starts with: 8000 Hz, 8-bit mono.
+std::vector<std::uint8_t> DefaultFormatFileOf(std::uint32_t seconds) {
+    return FileOf(1, 8, 8000, seconds);
 }
 
 class CreationTest : public testing::Test {
@@ -169,7 +169,7 @@ TEST_F(CreationTest, EndsAsItsSituationSays) {
         EXPECT_EQ(view.log, c.expected);
         ExpectIdle();
         if (c.savedSeconds > 0) {
-            EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, c.savedSeconds));
+            EXPECT_EQ(view.files.at("out.wav"), DefaultFormatFileOf(c.savedSeconds));
         } else if (c.fileExists) {
             EXPECT_EQ(view.files.at("out.wav"), kOldContent);
         } else {
@@ -236,7 +236,7 @@ TEST_F(CreationTest, SecondPressInTheSamePumpRunsAnInnerCreationFirst) {
     const Log inner = kStart + Pumps(2) + kFinished;
     EXPECT_EQ(view.log, kStart + Pumps(1) + inner + kStopped);
     EXPECT_EQ(view.saves, 1);
-    EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, 2));
+    EXPECT_EQ(view.files.at("out.wav"), DefaultFormatFileOf(2));
     ExpectIdle();
 }
 
@@ -270,8 +270,6 @@ TEST_F(CreationTest, ModalBoxesInThePumpHoldTheCreation) {
 
 TEST_F(CreationTest, ChangesDuringACreationReachOnlyTheLabelAndTheNextOne) {
     view.secEdit = "3";
-    WaveHeader started;  // the format the window starts with, for 3 seconds
-    started.DeriveSizes(3);
     view.atPump.emplace(1, [this] {
         view.bit8 = false;
         logic.Bit_8RBClick();
@@ -280,20 +278,19 @@ TEST_F(CreationTest, ChangesDuringACreationReachOnlyTheLabelAndTheNextOne) {
         view.hzIndex = 8;
         logic.HzCBChange();
         view.secEdit = "10";
-        std::uint16_t enter = 13;
-        logic.SecEditKeyDown(enter);
+        logic.SecEditKeyDown(true);
     });
     logic.MakeButtonClick();
     EXPECT_EQ(view.log, kStart + Pumps(3) + kFinished);
     EXPECT_EQ(view.sizeLabel, "1920044 Byte");
-    EXPECT_EQ(view.files.at("out.wav"), FileOf(started, 3));
+    EXPECT_EQ(view.files.at("out.wav"), DefaultFormatFileOf(3));
 
     view.log.clear();
     view.files.clear();
     logic.MakeButtonClick();
     EXPECT_EQ(view.log, kStart + Pumps(10) + kFinished);
     EXPECT_EQ(+logic.header.wBitsPerSample, 16);
-    EXPECT_EQ(view.files.at("out.wav"), FileOf(logic.header, 10));
+    EXPECT_EQ(view.files.at("out.wav"), FileOf(2, 16, 48000, 10));
     EXPECT_EQ(view.files.at("out.wav").size(), 1920044u);
 }
 
@@ -339,7 +336,8 @@ TEST_F(CreationTest, SavedFileIsSilentWaveForAnIndependentReader) {
         logic.MakeButtonClick();
         const std::vector<std::uint8_t>& bytes = view.files.at("out.wav");
         ASSERT_EQ(bytes.size(), c.fileBytes);
-        EXPECT_EQ(bytes, FileOf(logic.header, 60));
+        EXPECT_EQ(bytes, FileOf(static_cast<std::uint16_t>(c.channels), c.bit8 ? 8 : 16,
+                                static_cast<std::uint32_t>(c.rate), 60));
 
         const std::string path = testing::TempDir() + "window_logic_saved.wav";
         std::ofstream(path, std::ios::binary)

@@ -209,18 +209,11 @@ TEST_F(FormatStateTest, RateListSetsTheRateByIndexOnly) {
     }
 }
 
-TEST_F(FormatStateTest, OnlyEnterRecomputesAndTheKeyIsLeftAlone) {
+TEST_F(FormatStateTest, OnlyEnterRecomputes) {
     view.secEdit = "1";
-    for (std::uint16_t key : {std::uint16_t{'1'}, std::uint16_t{9}, std::uint16_t{16},
-                              std::uint16_t{0x10D}}) {
-        const std::uint16_t pressed = key;
-        logic.SecEditKeyDown(key);
-        EXPECT_EQ(key, pressed);
-        EXPECT_EQ(view.sizeLabel, "480044 Byte") << pressed;
-    }
-    std::uint16_t enter = 13;
-    logic.SecEditKeyDown(enter);
-    EXPECT_EQ(enter, 13);
+    logic.SecEditKeyDown(false);
+    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+    logic.SecEditKeyDown(true);
     EXPECT_EQ(view.sizeLabel, "8044 Byte");
     view.secEdit = "2";
     logic.SecEditExit();

@@ -81,8 +81,8 @@ TEST_F(Bindings, TabChainFollowsTheCheckedRadioButtons) {
 }
 
 TEST_F(Bindings, SecondsFieldKeysAndLeaving) {
-    std::vector<quint16> keys;
-    QObject::connect(ui.SecEdit, &FormLineEdit::keyDown, [&](quint16& key) { keys.push_back(key); });
+    std::vector<bool> enters;  // one for each key going down: was it Enter
+    QObject::connect(ui.SecEdit, &FormLineEdit::keyDown, [&](bool enter) { enters.push_back(enter); });
 
     MakeLengthInvalid();
     EXPECT_EQ(Shown([&] { QTest::keyClick(ui.SecEdit, Qt::Key_Return); }), Texts{kInvalid});
@@ -99,7 +99,8 @@ TEST_F(Bindings, SecondsFieldKeysAndLeaving) {
     // Tab: a key-down, then the focus leaves for the make button.
     EXPECT_EQ(Shown([&] { QTest::keyClick(ui.SecEdit, Qt::Key_Tab); }), Texts{kInvalid});
     EXPECT_EQ(QApplication::focusWidget(), ui.MakeButton);
-    EXPECT_EQ(keys, (std::vector<quint16>{0x0D, 0x10, 0x0D, 0x41, 0x25, 0x08, 0x09}));
+    // Every key going down, Shift of Shift+Enter and Tab included.
+    EXPECT_EQ(enters, (std::vector<bool>{true, false, true, false, false, false, false}));
 
     // Leaving by a click on another control.
     ui.SecEdit->setFocus();

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include "Unit1.h"
+#include "file_contents.h"
 #include "form_controls.h"
 #include "modal_answerer.h"
 
@@ -30,30 +31,9 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void PutLE(QByteArray& bytes, quint32 value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-
-// The file a creation must write, built here field by field.
+// The file a creation must write, as the file format defines it.
 QByteArray ExpectedFile(quint32 seconds, quint32 rate, quint16 bits, quint16 channels) {
-    const quint16 blockAlign = static_cast<quint16>(bits / 8 * channels);
-    const quint32 dataSize = rate * blockAlign * seconds;
-    QByteArray bytes("RIFF");
-    PutLE(bytes, dataSize + 36, 4);
-    bytes.append("WAVEfmt ");
-    PutLE(bytes, 16, 4);
-    PutLE(bytes, 1, 2);
-    PutLE(bytes, channels, 2);
-    PutLE(bytes, rate, 4);
-    PutLE(bytes, rate * blockAlign, 4);
-    PutLE(bytes, blockAlign, 2);
-    PutLE(bytes, bits, 2);
-    bytes.append("data");
-    PutLE(bytes, dataSize, 4);
-    bytes.append(QByteArray(static_cast<qsizetype>(dataSize), bits == 8 ? '\x80' : '\0'));
-    return bytes;
+    return QByteArray::fromStdString(tesm::test::ExpectedFile(channels, bits, rate, seconds));
 }
 
 class EndToEnd : public testing::Test {

@@ -14,34 +14,12 @@
 
 #include "Unit1.h"
 #include "form_controls.h"
+#include "form_description.h"
 
 namespace {
 
-struct Component {
-    const char* name;
-    const char* kind;
-    const char* parent;  // "clientArea" is the window's client area
-    QRect geometry;
-    const char* text;
-    int pixelSize;
-    int checked;  // -1 for controls that have no checked state
-};
-
-// Labels' widths (0 here) follow their texts; the other geometries are as designed.
-const Component kComponents[] = {
-    {"Label1", "QLabel", "clientArea", {96, 8, 0, 16}, "秒", 16, -1},
-    {"SizeLabel", "QLabel", "clientArea", {120, 8, 0, 16}, "480044 Byte", 16, -1},
-    {"SecEdit", "FormLineEdit", "clientArea", {8, 8, 81, 20}, "60", 12, -1},
-    {"MakeButton", "QPushButton", "clientArea", {88, 152, 89, 25}, "作　成", 16, -1},
-    {"GroupBox", "QGroupBox", "clientArea", {8, 40, 249, 97}, "形式", 12, -1},
-    {"IDLabel", "QLabel", "GroupBox", {16, 16, 0, 16}, "PCM", 16, -1},
-    {"Bit_8RB", "FormRadioButton", "GroupBox", {16, 40, 113, 17}, "８ビット", 12, 1},
-    {"Bit_16RB", "FormRadioButton", "GroupBox", {16, 64, 113, 17}, "１６ビット", 12, 0},
-    {"Panel1", "QFrame", "GroupBox", {112, 32, 129, 57}, "", 12, -1},
-    {"Type_monoRB", "FormRadioButton", "Panel1", {24, 8, 113, 17}, "モノラル", 12, 1},
-    {"Type_stereoRB", "FormRadioButton", "Panel1", {24, 32, 113, 17}, "ステレオ", 12, 0},
-    {"HzCB", "FormComboBox", "GroupBox", {80, 16, 137, 20}, "8,000 kHz", 12, -1},
-};
+using tesm::test::DesignedControl;
+using tesm::test::FormDescription;
 
 QString TextOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
@@ -56,25 +34,40 @@ class FormStructure : public testing::Test {
 protected:
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
     const FormControls ui{*form};
+    const FormDescription design = tesm::test::ReadFormDescription();
 };
 
+// What a control shows at start: its designed text, but the size label
+// shows the size FormCreate works out, and the rate list its current item.
+QString ShownText(const DesignedControl& control, const FormDescription& design) {
+    if (control.name == "SizeLabel") {
+        return QStringLiteral("480044 Byte");
+    }
+    if (control.widgetClass == "FormComboBox") {
+        return QString::fromStdString(design.rateItems.at(static_cast<std::size_t>(design.rateIndex)));
+    }
+    return QString::fromStdString(control.text);
+}
+
 TEST_F(FormStructure, EveryComponentAsDesigned) {
-    for (const Component& expected : kComponents) {
+    ASSERT_EQ(design.controls.size(), 12u) << "the description was not read whole";
+    for (const DesignedControl& expected : design.controls) {
         SCOPED_TRACE(expected.name);
-        auto* widget = form->findChild<QWidget*>(QString::fromLatin1(expected.name));
+        auto* widget = form->findChild<QWidget*>(QString::fromStdString(expected.name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), expected.kind);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(expected.parent));
-        QRect geometry = expected.geometry;
-        if (geometry.width() == 0) {
+        EXPECT_EQ(widget->metaObject()->className(), expected.widgetClass);
+        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromStdString(expected.parent));
+        // Labels fit their width to their text; the rest is as designed.
+        QRect geometry(expected.left, expected.top, expected.width, expected.height);
+        if (expected.widgetClass == "QLabel") {
             geometry.setWidth(widget->sizeHint().width());
         }
         EXPECT_EQ(widget->geometry(), geometry);
-        EXPECT_EQ(TextOf(widget), QString::fromUtf8(expected.text));
-        EXPECT_EQ(widget->font().pixelSize(), expected.pixelSize);
+        EXPECT_EQ(TextOf(widget), ShownText(expected, design));
+        EXPECT_EQ(widget->font().pixelSize(), expected.fontPixelHeight);
         EXPECT_EQ(QFontInfo(widget->font()).family(), QStringLiteral("IPAPGothic"));
-        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && expected.checked >= 0) {
-            EXPECT_EQ(button->isChecked(), expected.checked == 1);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->isCheckable()) {
+            EXPECT_EQ(button->isChecked(), expected.checked);
         }
     }
 }
@@ -103,14 +96,17 @@ TEST_F(FormStructure, RadioPairsAreSeparateGroups) {
 }
 
 TEST_F(FormStructure, RateListAsDesigned) {
-    const QStringList items{"8,000 kHz",  "11,025 kHz", "12,000 kHz", "16,000 kHz", "22,050 kHz",
-                            "24,000 kHz", "32,000 kHz", "44,100 kHz", "48,000 kHz"};
+    ASSERT_EQ(design.rateItems.size(), 9u) << "the description was not read whole";
+    QStringList items;
+    for (const std::string& item : design.rateItems) {
+        items << QString::fromStdString(item);
+    }
     QStringList shown;
     for (int index = 0; index < ui.HzCB->count(); ++index) {
         shown << ui.HzCB->itemText(index);
     }
     EXPECT_EQ(shown, items);
-    EXPECT_EQ(ui.HzCB->currentIndex(), 0);
+    EXPECT_EQ(ui.HzCB->currentIndex(), design.rateIndex);
     EXPECT_TRUE(ui.HzCB->isEditable());
     EXPECT_EQ(ui.HzCB->insertPolicy(), QComboBox::NoInsert);
     EXPECT_EQ(ui.HzCB->completer(), nullptr);

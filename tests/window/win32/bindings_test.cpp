@@ -58,6 +58,7 @@ TEST_F(Bindings, EachEventRunsItsHandlerOnce) {
         {"Enter in the field", "SecEdit", [] { PressKey(VK_RETURN); }, {kInvalid}},
         {"Shift+Enter in the field", "SecEdit", [] { PressKey(VK_RETURN, VK_SHIFT); }, {kInvalid}},
         {"Ctrl+Enter in the field", "SecEdit", [] { PressKey(VK_RETURN, VK_CONTROL); }, {kInvalid}},
+        {"Alt+Enter in the field", "SecEdit", [] { PressKey(VK_RETURN, VK_MENU); }, {kInvalid}},
         {"a digit in the field", "SecEdit", [] { PressKey('7'); }, {}},
         {"Tab out of the field", "SecEdit", [] { PressKey(VK_TAB); }, {kInvalid}},
         {"arrow down within the sample sizes", "Bit_8RB", [] { PressKey(VK_DOWN); }, {kInvalid}},
@@ -95,6 +96,31 @@ TEST_F(Bindings, DoubleClickShowsTheVersionOnlyOnTheWindowsOwnSurface) {
         SCOPED_TRACE(place.control ? place.control : "window");
         HWND target = place.control ? Control(place.control) : TesmForm->Window();
         EXPECT_EQ(Shown([&] { Click(target, place.at, true); }), place.shown);
+    }
+}
+
+TEST_F(Bindings, ClicksOnTheGroupBoxAndThePanelLeaveTheFocusWhereItIs) {
+    struct Place {
+        const char* control;
+        POINT at;  // free of the control's children and of other controls
+    };
+    const std::vector<Place> places = {
+        {"GroupBox", {8, 50}},
+        {"GroupBox", {100, 90}},
+        {"Panel1", {10, 50}},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(std::string(place.control) + " at " + std::to_string(place.at.x) + "," +
+                     std::to_string(place.at.y));
+        FocusOn("SecEdit");
+        MakeLengthInvalid();
+        SendMessageW(Control("SecEdit"), EM_SETSEL, 3, 3);
+        // Leaving the field would show the invalid-length message.
+        EXPECT_EQ(Shown([&] { Click(Control(place.control), place.at); }), Texts{});
+        EXPECT_EQ(GetFocus(), Control("SecEdit"));
+        TypeText(L"7");
+        Settle();
+        EXPECT_EQ(TextOf(Control("SecEdit")), L"abc7") << "typed keys go to the focused field";
     }
 }
 

@@ -20,18 +20,6 @@ constexpr wchar_t kMakeCaption[] = L"作　成";
 constexpr wchar_t kStopCaption[] = L"中　止";
 using Texts = std::vector<std::wstring>;
 
-// The 44 header bytes of 60 seconds at 44100 Hz, 16-bit stereo.
-std::string Stereo16At44100HeaderBytes() {
-    return Bytes({
-        'R', 'I', 'F', 'F', 0xE4, 0x7F, 0xA1, 0x00,  // riffSize 10584036
-        'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,  // fmtSize 16, PCM, stereo
-        0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00,  // 44100 Hz, 176400 bytes/s
-        0x04, 0x00, 0x10, 0x00, 'd', 'a', 't', 'a',      // block 4, 16 bits
-        0xC0, 0x7F, 0xA1, 0x00,                          // dataSize 10584000
-    });
-}
-
 class EndToEnd : public FormTest {
 protected:
     void SetUp() override {
@@ -98,7 +86,7 @@ TEST_F(EndToEnd, DefaultFileIsWrittenByteByByte) {
     const std::string file = ReadBytes(target);
     ASSERT_EQ(file.size(), 480044u);
     EXPECT_EQ(file.substr(0, 44), DefaultHeaderBytes());
-    EXPECT_TRUE(AllBytesFrom(file, 44, 0x80));
+    EXPECT_TRUE(file == ExpectedFile(1, 8, 8000, 60));
     ExpectIdle();
     // The next dialog offers the name accepted last.
     EXPECT_EQ(Press().at(0).offeredName, target.filename().wstring());
@@ -110,8 +98,8 @@ TEST_F(EndToEnd, SixteenBitStereoAt44100IsWrittenByteByByte) {
     ASSERT_EQ(TextsOf(Press()), (Texts{kSaveDialogText, kFinished}));
     const std::string file = ReadBytes(target);
     ASSERT_EQ(file.size(), 10584044u);
-    EXPECT_EQ(file.substr(0, 44), Stereo16At44100HeaderBytes());
-    EXPECT_TRUE(AllBytesFrom(file, 44, 0x00));
+    EXPECT_EQ(file.substr(0, 44), ExpectedHeader(2, 16, 44100, 60));
+    EXPECT_TRUE(file == ExpectedFile(2, 16, 44100, 60));
 }
 
 TEST_F(EndToEnd, ExistingFileIsReplacedOnlyAfterYes) {

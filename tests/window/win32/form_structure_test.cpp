@@ -6,46 +6,55 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
+#include "form_description.h"
 #include "form_fixture.h"
 #include "message_params.h"
+#include "unicode_windows.h"
 
 namespace tesm::test {
 namespace {
 
-struct ExpectedControl {
-    const char* name;
+// The native control that stands for each kind of control of the
+// description: its window class and its BS_, SS_ or CBS_ type.
+struct NativeKind {
+    const char* widgetClass;
     const wchar_t* windowClass;
-    DWORD kindStyle;  // the BS_ or SS_ type, compared under its mask
-    const char* parent;  // null: the window
-    RECT place;  // left, top, right, bottom in the parent's client area
-    const wchar_t* text;
-    bool checked;
-    int fontHeight;
+    DWORD kindStyle;  // compared under its type mask; 0: not compared
 };
 
-// The form as the user sees it at 96 DPI, control by control, in creation
-// order. Labels fit their width to their text, so their right edge is not
-// checked.
-const std::array<ExpectedControl, 12> kExpected = {{
-    {"Label1", L"Static", SS_LEFT, nullptr, {96, 8, 0, 24}, L"秒", false, 16},
-    {"SizeLabel", L"Static", SS_LEFT, nullptr, {120, 8, 0, 24}, L"480044 Byte", false, 16},
-    {"SecEdit", L"Edit", 0, nullptr, {8, 8, 89, 28}, L"60", false, 12},
-    {"MakeButton", L"Button", BS_PUSHBUTTON, nullptr, {88, 152, 177, 177}, L"作　成", false, 16},
-    {"GroupBox", L"Button", BS_GROUPBOX, nullptr, {8, 40, 257, 137}, L"形式", false, 12},
-    {"IDLabel", L"Static", SS_LEFT, "GroupBox", {16, 16, 0, 32}, L"PCM", false, 16},
-    {"Bit_8RB", L"Button", BS_AUTORADIOBUTTON, "GroupBox", {16, 40, 129, 57}, L"８ビット", true, 12},
-    {"Bit_16RB", L"Button", BS_AUTORADIOBUTTON, "GroupBox", {16, 64, 129, 81}, L"１６ビット", false, 12},
-    {"Panel1", L"TesmPanel", 0, "GroupBox", {112, 32, 241, 89}, L"", false, 12},
-    {"Type_monoRB", L"Button", BS_AUTORADIOBUTTON, "Panel1", {24, 8, 137, 25}, L"モノラル", true, 12},
-    {"Type_stereoRB", L"Button", BS_AUTORADIOBUTTON, "Panel1", {24, 32, 137, 49}, L"ステレオ", false, 12},
-    {"HzCB", L"ComboBox", CBS_DROPDOWN, "GroupBox", {80, 16, 217, 36}, L"8,000 kHz", false, 12},
+const std::array<NativeKind, 7> kNativeKinds = {{
+    {"QLabel", L"Static", SS_LEFT},
+    {"FormLineEdit", L"Edit", 0},
+    {"QPushButton", L"Button", BS_PUSHBUTTON},
+    {"QGroupBox", L"Button", BS_GROUPBOX},
+    {"FormRadioButton", L"Button", BS_AUTORADIOBUTTON},
+    {"QFrame", L"TesmPanel", 0},
+    {"FormComboBox", L"ComboBox", CBS_DROPDOWN},
 }};
 
-const std::array<const wchar_t*, 9> kRates = {L"8,000 kHz",  L"11,025 kHz", L"12,000 kHz",
-                                              L"16,000 kHz", L"22,050 kHz", L"24,000 kHz",
-                                              L"32,000 kHz", L"44,100 kHz", L"48,000 kHz"};
+const NativeKind& NativeKindOf(const DesignedControl& control) {
+    for (const NativeKind& kind : kNativeKinds) {
+        if (control.widgetClass == kind.widgetClass) {
+            return kind;
+        }
+    }
+    throw std::out_of_range("no native kind for " + control.widgetClass);
+}
+
+// What a control shows at start: its designed text, but the size label
+// shows the size FormCreate works out, and the rate list its current item.
+std::wstring ShownText(const DesignedControl& control, const FormDescription& design) {
+    if (control.name == "SizeLabel") {
+        return L"480044 Byte";
+    }
+    if (control.widgetClass == "FormComboBox") {
+        return Wide(design.rateItems.at(static_cast<std::size_t>(design.rateIndex)));
+    }
+    return Wide(control.text);
+}
 
 std::wstring ClassOf(HWND window) {
     wchar_t name[64] = {};
@@ -91,24 +100,25 @@ std::wstring RealFace(HFONT font) {
     return face;
 }
 
-// Every control's place and font height: the design's at `dpi`.
-void ExpectPlacesAndFontsAt(int dpi) {
+// Every control's place and font height: the design's at `dpi`. Labels
+// fit their width to their text, so their right edge is not checked.
+void ExpectPlacesAndFontsAt(const FormDescription& design, int dpi) {
     const int rounding = Rounding(dpi);
-    for (const ExpectedControl& expected : kExpected) {
+    for (const DesignedControl& expected : design.controls) {
         SCOPED_TRACE(expected.name);
-        HWND control = TesmForm->Control(expected.name);
+        HWND control = TesmForm->Control(expected.name.c_str());
         ASSERT_NE(control, nullptr);
         const RECT place = PlaceInParent(control);
-        EXPECT_NEAR(place.left, AtDpi(expected.place.left, dpi), rounding);
-        EXPECT_NEAR(place.top, AtDpi(expected.place.top, dpi), rounding);
-        EXPECT_NEAR(place.bottom, AtDpi(expected.place.bottom, dpi), rounding);
-        if (expected.place.right != 0) {
-            EXPECT_NEAR(place.right, AtDpi(expected.place.right, dpi), rounding);
+        EXPECT_NEAR(place.left, AtDpi(expected.left, dpi), rounding);
+        EXPECT_NEAR(place.top, AtDpi(expected.top, dpi), rounding);
+        EXPECT_NEAR(place.bottom, AtDpi(expected.top + expected.height, dpi), rounding);
+        if (expected.widgetClass != "QLabel") {
+            EXPECT_NEAR(place.right, AtDpi(expected.left + expected.width, dpi), rounding);
         }
         const auto font = win32::FromInteger<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW logical{};
         ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
-        EXPECT_NEAR(logical.lfHeight, -AtDpi(expected.fontHeight, dpi), rounding);
+        EXPECT_NEAR(logical.lfHeight, -AtDpi(expected.fontPixelHeight, dpi), rounding);
     }
 }
 
@@ -148,21 +158,26 @@ TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
 }
 
 TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
+    const FormDescription design = ReadFormDescription();
+    ASSERT_EQ(design.controls.size(), 12u) << "the description was not read whole";
     std::map<std::wstring, int> realFaces;
-    for (const ExpectedControl& expected : kExpected) {
+    for (const DesignedControl& expected : design.controls) {
         SCOPED_TRACE(expected.name);
-        HWND control = Control(expected.name);
+        const NativeKind& kind = NativeKindOf(expected);
+        HWND control = Control(expected.name.c_str());
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(ClassOf(control), expected.windowClass);
+        EXPECT_EQ(ClassOf(control), kind.windowClass);
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
         const DWORD typeMask = ClassOf(control) == L"Static" ? SS_TYPEMASK : BS_TYPEMASK;
-        if (expected.kindStyle != 0 || ClassOf(control) == L"Button") {
-            EXPECT_EQ(style & (ClassOf(control) == L"ComboBox" ? 3u : typeMask), expected.kindStyle);
+        if (kind.kindStyle != 0 || ClassOf(control) == L"Button") {
+            EXPECT_EQ(style & (ClassOf(control) == L"ComboBox" ? 3u : typeMask), kind.kindStyle);
         }
-        EXPECT_EQ(GetParent(control), expected.parent ? Control(expected.parent) : TesmForm->Window());
-        EXPECT_EQ(TextOf(control), expected.text);
-        if (std::wstring(expected.windowClass) == L"Button" && expected.kindStyle == BS_AUTORADIOBUTTON) {
-            EXPECT_EQ(Checked(expected.name), expected.checked);
+        EXPECT_EQ(GetParent(control), expected.parent == "clientArea"
+                                          ? TesmForm->Window()
+                                          : Control(expected.parent.c_str()));
+        EXPECT_EQ(TextOf(control), ShownText(expected, design));
+        if (kind.kindStyle == BS_AUTORADIOBUTTON) {
+            EXPECT_EQ(Checked(expected.name.c_str()), expected.checked);
         }
         const auto font = win32::FromInteger<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
         LOGFONTW logical{};
@@ -171,7 +186,7 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
         EXPECT_EQ(logical.lfCharSet, SHIFTJIS_CHARSET);
         ++realFaces[RealFace(font)];
     }
-    ExpectPlacesAndFontsAt(WindowDpi());
+    ExpectPlacesAndFontsAt(design, WindowDpi());
     // The face the test machine drew with: IPA P Gothic stands in for the
     // Windows face there.
     ASSERT_EQ(realFaces.size(), 1u);
@@ -179,9 +194,43 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
     EXPECT_EQ(realFaces.begin()->first, L"IPAPGothic");
 }
 
+// A later control lies above an earlier one of the same parent where they
+// overlap, as placed now: a point there finds the later one, and a point
+// of the earlier one beside the overlap (left of it where the earlier one
+// reaches further left, else below it) finds the earlier one.
+void ExpectLaterSiblingsAbove(const FormDescription& design) {
+    auto finds = [](POINT point, HWND control) {
+        HWND found = WindowFromPoint(point);
+        return found == control || IsChild(control, found) != FALSE;
+    };
+    int overlaps = 0;
+    for (std::size_t lower = 0; lower < design.controls.size(); ++lower) {
+        for (std::size_t upper = lower + 1; upper < design.controls.size(); ++upper) {
+            const DesignedControl& below = design.controls[lower];
+            const DesignedControl& above = design.controls[upper];
+            RECT belowPlace{}, abovePlace{}, covered{};
+            GetWindowRect(TesmForm->Control(below.name.c_str()), &belowPlace);
+            GetWindowRect(TesmForm->Control(above.name.c_str()), &abovePlace);
+            if (below.parent != above.parent || !IntersectRect(&covered, &belowPlace, &abovePlace)) {
+                continue;
+            }
+            SCOPED_TRACE(above.name + " over " + below.name);
+            ++overlaps;
+            const POINT middle{(covered.left + covered.right) / 2, (covered.top + covered.bottom) / 2};
+            EXPECT_TRUE(finds(middle, TesmForm->Control(above.name.c_str())));
+            const POINT beside = covered.left > belowPlace.left ? POINT{covered.left - 2, middle.y}
+                                                                : POINT{middle.x, covered.bottom + 1};
+            EXPECT_TRUE(finds(beside, TesmForm->Control(below.name.c_str())));
+        }
+    }
+    EXPECT_GT(overlaps, 0) << "no control lies over another";
+}
+
 // What the system sends when the window moves to a screen of another DPI
-// or the user changes the scale: the layout follows, in the frame given.
+// or the user changes the scale: the layout follows, in the frame given,
+// and the later controls still lie above the earlier ones.
 TEST_F(FormStructure, ChangedDpiLaysTheWindowOutAgainInTheSuggestedFrame) {
+    const FormDescription design = ReadFormDescription();
     HWND window = TesmForm->Window();
     const int shown = WindowDpi();
     auto changeTo = [&](int dpi) {
@@ -194,7 +243,8 @@ TEST_F(FormStructure, ChangedDpiLaysTheWindowOutAgainInTheSuggestedFrame) {
         EXPECT_EQ(frame.left, suggested.left);
         EXPECT_EQ(frame.top, suggested.top);
         ExpectOuterSizeAt(dpi);
-        ExpectPlacesAndFontsAt(dpi);
+        ExpectPlacesAndFontsAt(design, dpi);
+        ExpectLaterSiblingsAbove(design);
         const auto style = GetWindowLongPtrW(window, GWL_STYLE);
         EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0) << "scroll bars";
     };
@@ -204,14 +254,16 @@ TEST_F(FormStructure, ChangedDpiLaysTheWindowOutAgainInTheSuggestedFrame) {
 }
 
 TEST_F(FormStructure, RateListHasNineItemsOfWhichEightShowDropped) {
+    const FormDescription design = ReadFormDescription();
+    ASSERT_EQ(design.rateItems.size(), 9u) << "the description was not read whole";
     HWND combo = Control("HzCB");
-    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(kRates.size()));
-    for (std::size_t i = 0; i < kRates.size(); ++i) {
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(design.rateItems.size()));
+    for (std::size_t i = 0; i < design.rateItems.size(); ++i) {
         wchar_t item[32] = {};
         SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-        EXPECT_STREQ(item, kRates[i]);
+        EXPECT_EQ(std::wstring(item), Wide(design.rateItems[i]));
     }
-    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), design.rateIndex);
     SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -242,6 +294,31 @@ TEST_F(FormStructure, SmallerWindowScrollsOverControlsThatStayInPlace) {
     Settle();
     EXPECT_EQ(bars(), std::pair(false, false));
     EXPECT_EQ(PlaceInParent(Control("MakeButton")).top, before.top);
+    // Back at the designed size, after a stay where the bars showed.
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(150, dpi), AtDpi(120, dpi), SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(272, dpi), AtDpi(217, dpi), SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(bars(), std::pair(false, false));
+}
+
+TEST_F(FormStructure, MinimisedAndRestoredWindowShowsNoScrollBars) {
+    HWND window = TesmForm->Window();
+    const auto bars = [&] {
+        const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+        return std::pair((style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ShowWindow(window, SW_MINIMIZE);
+        ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }));
+        Settle();
+        ShowWindow(window, SW_RESTORE);
+        ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) == FALSE; }));
+        Settle();
+        ExpectOuterSizeAt(WindowDpi());
+        EXPECT_EQ(bars(), std::pair(false, false));
+    }
 }
 
 // The XPM's colours (0xRRGGBB) and its pixels as indexes of them, rows top-down.
