@@ -2,17 +2,26 @@
 # Builds the 32-bit tesmwin.exe, runs it under wine on a virtual X display
 # with a window manager and writes a PNG of its window, frame included, so
 # that it can be looked at beside the Qt one (scripts/screenshot.sh).
-# Usage: scripts/screenshot-windows.sh [OUTPUT.png]   (default: tesmwin-windows.png here)
+# --dpi N shows it on a screen of N dots per inch (default 96; 144 is 150 %).
+# Usage: scripts/screenshot-windows.sh [--dpi N] [OUTPUT.png]   (default: tesmwin-windows.png here)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+dpi=96
+if [ "${1:-}" = --dpi ]; then
+    dpi=${2:?--dpi needs a number}
+    shift 2
+fi
+[[ "$dpi" =~ ^[1-9][0-9]*$ ]] || { echo "--dpi: not a number: $dpi" >&2; exit 2; }
 output=$(realpath -m "${1:-tesmwin-windows.png}")
 
 "$root/scripts/need-packages.sh" g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox \
-    x11-utils imagemagick fonts-ipafont-gothic
+    x11-utils xdotool imagemagick fonts-ipafont-gothic
 build="$root/build-win32"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
 cmake --build "$build" --target tesmwin --parallel "$(nproc)" >/dev/null
 source "$root/scripts/wine-environment.sh"
+set_wine_dpi "$dpi"
+xdotool mousemove 0 0  # off the window, where it would give a control its hover look
 
 wine "$build/window/tesmwin.exe" >/dev/null 2>&1 &
 stop_pids+=($!)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds tesmcon, tesmwin and their tests for Windows with mingw-w64, 32-bit
 # and 64-bit, and runs the tests under wine, the window's on a virtual X
-# display with a window manager that this script starts and stops; then, on
+# display with a window manager that this script starts and stops (those
+# that hold at any DPI also at 120 and 144 DPI); then, on
 # the same display and wine server, the desktop scenarios of tests/desktop/
 # against the 32-bit tesmwin.exe.
 # Installs the cross compilers, wine, the display and what the scenarios need
@@ -53,6 +54,14 @@ for target in "${targets[@]}"; do
     done
 
     ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+    # The window on screens of 120 and 144 dots per inch (125 % and 150 %):
+    # the suites that hold at any DPI again; then back to 96.
+    for dpi in 120 144; do
+        echo "The window's tests that hold at any DPI, at $dpi DPI:"
+        set_wine_dpi "$dpi"
+        ctest --test-dir "$build" --output-on-failure --timeout 300 --label-regex '^any_dpi$'
+    done
+    set_wine_dpi 96
 
     # The window as a person uses it, on this display: the desktop scenarios,
     # once, against the 32-bit build, the program's own platform (the 64-bit

@@ -39,3 +39,11 @@ trap stop_wine_run EXIT
 read -r DISPLAY display_pid manager_pid < <("$root/scripts/virtual-display.sh" start 70 89)
 export DISPLAY
 wineserver -p 2>/dev/null || true  # fails only when a server is up already
+
+# The screen's dots per inch that programs started in the prefix from now on
+# see (the prefix's LogPixels). Every run starts at 96, also after a run that
+# set another and was cut short.
+set_wine_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null
+}
+set_wine_dpi 96

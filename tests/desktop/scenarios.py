@@ -131,8 +131,10 @@ def clicks_where_controls_overlap(person):
     person.expect_file("panel over 16 bits.wav", 1)
     person.run.click(layout.radio_indicator("Bit_16RB"))
     person.run.click(layout.overlap("Panel1", "Bit_8RB"))
-    # The rate list's arrow, in its bottom rows, above the panel.
-    arrow = layout.list_arrow("HzCB")[0], layout.overlap("HzCB", "Panel1")[1]
+    # The rate list's arrow, in its bottom rows, above the panel: the row
+    # below the panel's top edge, clear of the field's bottom frame, which
+    # the visual style keeps out of the arrow.
+    arrow = layout.list_arrow("HzCB")[0], layout.rectangles["Panel1"][1] + 1
     opened = person.run.open_list(arrow)
     person.session.keys(*["Down"] * 7, "Return")
     person.run.wait_until_closed(opened)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "dpi_scaling.h"
 #include "form_table.h"
 #include "message_boxes.h"
 #include "message_params.h"
@@ -18,13 +19,14 @@ TTesmForm* TesmForm = nullptr;
 using tesm::win32::ControlKind;
 using tesm::win32::kControls;
 using tesm::Wide;
+using tesm::win32::ScaleToDpi;
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TTesmForm";
 // Posted by the seconds field when the focus has left it for another control.
 constexpr UINT kSecEditExitMessage = WM_APP + 1;
-// The outer size, frame and title bar included.
+// The outer size at 96 DPI, frame and title bar included.
 constexpr int kOuterWidth = 272;
 constexpr int kOuterHeight = 217;
 // A system menu, a minimise box and a resizable frame; no maximise box.
@@ -54,10 +56,11 @@ void RegisterWindowClass(WNDPROC procedure) {
     RegisterClassW(&form);  // fails harmlessly when a second window registers it again
 }
 
-// The area that the window's own controls cover.
-SIZE ControlsExtent() {
+// The area that the window's own controls cover at `dpi`.
+SIZE ControlsExtent(int dpi) {
     SIZE extent{};
-    for (const tesm::win32::ControlDesign& design : kControls) {
+    for (const tesm::win32::ControlDesign& row : kControls) {
+        const tesm::win32::ControlDesign design = ScaleToDpi(row, dpi);
         if (design.parent < 0) {
             extent.cx = std::max<LONG>(extent.cx, design.left + design.width);
             extent.cy = std::max<LONG>(extent.cy, design.top + design.height);
@@ -77,7 +80,10 @@ TTesmForm::TTesmForm() {
         throw std::runtime_error(tesm::SystemReason(GetLastError()));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    controls_ = tesm::win32::CreateControls(window_, fonts_);
+    const int dpi = tesm::win32::DpiOf(window_);
+    SetWindowPos(window_, nullptr, 0, 0, ScaleToDpi(kOuterWidth, dpi), ScaleToDpi(kOuterHeight, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    controls_ = tesm::win32::CreateControls(window_, fonts_, dpi);
     tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
     tesm::win32::Subclass(Control("MakeButton"), MakeButtonProc);
     for (std::size_t i = 0; i < kControls.size(); ++i) {
@@ -85,7 +91,7 @@ TTesmForm::TTesmForm() {
             checkedRadios_.push_back(controls_[i]);
         }
     }
-    scroller_.SetExtent(ControlsExtent());
+    scroller_.SetExtent(ControlsExtent(dpi));
     scroller_.Resized(window_);
     std::uint16_t noKey = 0;
     try {
@@ -203,6 +209,21 @@ void TTesmForm::Command(HWND control, WORD notification) {
     }
 }
 
+void TTesmForm::ScaleTo(int dpi, const RECT& frame) {
+    // The view returns to the top left first, where the controls' places
+    // are counted from.
+    scroller_.Scroll(window_, SB_HORZ, SB_TOP);
+    scroller_.Scroll(window_, SB_VERT, SB_TOP);
+    tesm::win32::ScaleControls(controls_, fonts_, dpi);
+    scroller_.SetExtent(ControlsExtent(dpi));
+    SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The bars for the new extent also when the frame kept its size, which
+    // sends no WM_SIZE.
+    scroller_.Resized(window_);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
 void TTesmForm::SecEditExited() {
     HWND button = Control("MakeButton");
     const bool pressing = GetCapture() == button &&
@@ -252,6 +273,21 @@ LRESULT TTesmForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             scroller_.Resized(window_);
             break;
+        case WM_DPICHANGED:
+            // Moved to a screen of another DPI, or its scale was changed:
+            // the layout at the new DPI, in the frame the system suggests.
+            ScaleTo(HIWORD(wParam), *tesm::win32::FromInteger<const RECT*>(lParam));
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            // Labels, radio buttons and the group box's caption on the face
+            // colour, also where a visual style would draw another
+            // background behind them.
+            const auto context = tesm::win32::FromInteger<HDC>(static_cast<LONG_PTR>(wParam));
+            SetTextColor(context, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        }
         case WM_HSCROLL:
         case WM_VSCROLL:
             scroller_.Scroll(window_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));

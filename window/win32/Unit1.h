@@ -48,6 +48,8 @@ private:
     void Fire(std::string_view sender, std::string_view event, bool enter = false);
     void RunHandler(std::string_view handler, bool enter);
     void Command(HWND control, WORD notification);
+    // Places the controls, their fonts and the window's frame for `dpi`.
+    void ScaleTo(int dpi, const RECT& frame);
     // The field's exit runs after the focus change is complete; a press on
     // the make button that a box of the exit cancelled still counts.
     void SecEditExited();

@@ -1,7 +1,10 @@
 #include "form_controls.h"
 
+#include <commctrl.h>
+
 #include <string>
 
+#include "dpi_scaling.h"
 #include "message_params.h"
 #include "subclass.h"
 #include "unicode_windows.h"
@@ -13,9 +16,8 @@ constexpr wchar_t kPanelClass[] = L"TesmPanel";
 // Rows the dropped-down rate list shows at a time.
 constexpr int kVisibleRates = 8;
 // A combo box's selection field is its item height plus its borders, 3
-// pixels each on Windows; its list has a border too.
+// pixels each on Windows.
 constexpr int kComboBorders = 6;
-constexpr int kListBorders = 4;
 
 HFONT CreateFormFont(int height) {
     return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
@@ -115,13 +117,16 @@ NativeKind NativeOf(const ControlDesign& design) {
     return {};
 }
 
-// The selection field as high as the form says; the list drops down below
-// it with room for eight rows.
-void ShapeRateList(HWND combo, const ControlDesign& design) {
+void FillRateList(HWND combo) {
     for (const char* item : kRateItems) {
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
     }
     SendMessageW(combo, CB_SETCURSEL, kRateIndex, 0);
+}
+
+// The selection field as high as the form says; the list drops down below
+// it with room for eight rows.
+void ShapeRateList(HWND combo, const ControlDesign& design) {
     auto closedHeight = [combo] {
         RECT frame{};
         GetWindowRect(combo, &frame);
@@ -133,9 +138,20 @@ void ShapeRateList(HWND combo, const ControlDesign& design) {
         SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight);
         fieldHeight += design.height - closedHeight();
     }
-    const auto row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(combo, nullptr, 0, 0, design.width, closedHeight() + kVisibleRates * row + kListBorders,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Common controls 6 size the list by its row count, not by the
+    // control's height.
+    SendMessageW(combo, CB_SETMINVISIBLE, kVisibleRates, 0);
+}
+
+// The control's font, and the sizes that follow from it: a label's width,
+// the rate list's field and list.
+void SetFormFont(HWND control, const ControlDesign& design, FormFonts& fonts, bool redraw) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(design.fontHeight)), redraw);
+    if (design.kind == ControlKind::Label) {
+        FitLabelToText(control);
+    } else if (design.kind == ControlKind::ComboBox) {
+        ShapeRateList(control, design);
+    }
 }
 
 RECT PlaceInParent(HWND control) {
@@ -149,8 +165,9 @@ RECT PlaceInParent(HWND control) {
 // siblings the other way round, and its dialog manager walks the tab order
 // along that stacking, which stays. So each control is cut away where a
 // later sibling covers it: there it neither draws nor takes clicks, and
-// the later one shows and takes them.
-void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls) {
+// the later one shows and takes them. The regions follow the controls'
+// places as they are now; a control that nothing covers has none.
+void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls, bool redraw) {
     for (std::size_t lower = 0; lower < controls.size(); ++lower) {
         const RECT below = PlaceInParent(controls[lower]);
         HRGN shape = CreateRectRgn(0, 0, below.right - below.left, below.bottom - below.top);
@@ -168,21 +185,19 @@ void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls) {
             covered = true;
         }
         if (covered) {
-            SetWindowRgn(controls[lower], shape, FALSE);  // the window owns the region from now on
+            SetWindowRgn(controls[lower], shape, redraw);  // the window owns the region from now on
         } else {
             DeleteObject(shape);
+            SetWindowRgn(controls[lower], nullptr, redraw);
         }
     }
 }
 
 }  // namespace
 
-FormFonts::FormFonts() {
-    for (const ControlDesign& design : kControls) {
-        if (!fonts_.contains(design.fontHeight)) {
-            fonts_.emplace(design.fontHeight, CreateFormFont(design.fontHeight));
-        }
-    }
+HFONT FormFonts::ForHeight(int height) {
+    const auto found = fonts_.find(height);
+    return found != fonts_.end() ? found->second : fonts_.emplace(height, CreateFormFont(height)).first->second;
 }
 
 FormFonts::~FormFonts() {
@@ -216,11 +231,12 @@ void FitLabelToText(HWND label) {
     InvalidateRect(GetParent(label), nullptr, TRUE);
 }
 
-std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
+std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
     RegisterPanelClass();
     std::vector<HWND> controls;
     int id = kFirstControlId;
-    for (const ControlDesign& design : kControls) {
+    for (const ControlDesign& row : kControls) {
+        const ControlDesign design = ScaleToDpi(row, dpi);
         const NativeKind native = NativeOf(design);
         HWND parent = design.parent < 0 ? window : controls.at(static_cast<std::size_t>(design.parent));
         DWORD style = WS_CHILD | WS_VISIBLE | native.style;
@@ -236,11 +252,7 @@ std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
                                        style, design.left, design.top, design.width, design.height, parent,
                                        FromInteger<HMENU>(id++),
                                        GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.ForHeight(design.fontHeight)), FALSE);
         switch (design.kind) {
-            case ControlKind::Label:
-                FitLabelToText(control);
-                break;
             case ControlKind::RadioButton:
                 SendMessageW(control, BM_SETCHECK, design.checked ? BST_CHECKED : BST_UNCHECKED, 0);
                 break;
@@ -248,15 +260,27 @@ std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts) {
                 Subclass(control, GroupBoxProc);
                 break;
             case ControlKind::ComboBox:
-                ShapeRateList(control, design);
+                FillRateList(control);
                 break;
             default:
                 break;
         }
+        SetFormFont(control, design, fonts, false);
         controls.push_back(control);
     }
-    CutAwayWhereLaterSiblingsLie(controls);
+    CutAwayWhereLaterSiblingsLie(controls, false);
     return controls;
+}
+
+void ScaleControls(const std::vector<HWND>& controls, FormFonts& fonts, int dpi) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlDesign design = ScaleToDpi(kControls[i], dpi);
+        SetWindowPos(controls[i], nullptr, design.left, design.top, design.width, design.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetFormFont(controls[i], design, fonts, true);
+    }
+    // The regions were cut for the old places and sizes.
+    CutAwayWhereLaterSiblingsLie(controls, true);
 }
 
 }  // namespace tesm::win32

@@ -13,14 +13,15 @@
 namespace tesm::win32 {
 
 // The fonts of the form: its face, Shift-JIS, at each character height
-// that the window or a control has.
+// that the window or a control has at the DPIs it has been shown at; each
+// made when first asked for and kept while the window lives.
 class FormFonts {
 public:
-    FormFonts();
+    FormFonts() = default;
     ~FormFonts();
     FormFonts(const FormFonts&) = delete;
     FormFonts& operator=(const FormFonts&) = delete;
-    [[nodiscard]] HFONT ForHeight(int height) const { return fonts_.at(height); }
+    [[nodiscard]] HFONT ForHeight(int height);
 
 private:
     std::map<int, HFONT> fonts_;
@@ -30,9 +31,13 @@ private:
 inline constexpr int kFirstControlId = 100;
 
 // Creates every control of kControls in table order under `window`, each
-// with its text, state and font; the rate list gets its items. Returns the
-// windows in table order.
-std::vector<HWND> CreateControls(HWND window, const FormFonts& fonts);
+// with its text, state and font, placed and sized for `dpi`; the rate list
+// gets its items. Returns the windows in table order.
+std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi);
+
+// Places, sizes and sets the font of every control (in table order, as
+// CreateControls returned them) for another DPI.
+void ScaleControls(const std::vector<HWND>& controls, FormFonts& fonts, int dpi);
 
 // Resizes a label to the width of its text.
 void FitLabelToText(HWND label);

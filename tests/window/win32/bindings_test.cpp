@@ -157,6 +157,28 @@ TEST_F(Bindings, TabChainFollowsTheCheckedRadioButtonsAndSelectsTheField) {
     EXPECT_TRUE(answerer.Take().empty());
 }
 
+TEST_F(Bindings, CtrlASelectsTheWholeTextOfTheFieldAndOfTheRateList) {
+    COMBOBOXINFO rateList{};
+    rateList.cbSize = sizeof rateList;
+    ASSERT_TRUE(GetComboBoxInfo(Control("HzCB"), &rateList));
+    const std::vector<std::pair<const char*, HWND>> fields = {{"SecEdit", Control("SecEdit")},
+                                                              {"HzCB", rateList.hwndItem}};
+    for (const auto& [name, field] : fields) {
+        SCOPED_TRACE(name);
+        // A click places the caret and selects nothing.
+        Click(field, POINT{5, 5});
+        Settle();
+        DWORD start = 1, end = 0;
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        ASSERT_EQ(start, end);
+        PressKey('A', VK_CONTROL);
+        Settle();
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(std::pair(start, end), std::pair(DWORD{0}, static_cast<DWORD>(GetWindowTextLengthW(field))));
+    }
+    EXPECT_TRUE(answerer.Take().empty());
+}
+
 TEST_F(Bindings, MakeButtonCountsSpaceEnterAndAPressAfterTheFieldsMessage) {
     const std::vector<BindingCase> cases = {
         {"Space on the focused button", "MakeButton", [] { PressKey(VK_SPACE); }, {kInvalid, kSaveDialogText}},

@@ -1,5 +1,7 @@
 // The window as built: its frame, every control's native class, style,
-// place, text, state and font, the rate list, the scroll bars and the icon.
+// place, text, state and font, the rate list, the scroll bars and the icon;
+// at 96 DPI as designed, at any other DPI (this suite runs at 96, 120 and
+// 144) the design's pixels times DPI / 96.
 #include <array>
 #include <fstream>
 #include <map>
@@ -60,6 +62,21 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// The DPI the window is shown at, as the system tells the program.
+int WindowDpi() {
+    return static_cast<int>(GetDpiForWindow(TesmForm->Window()));
+}
+
+// Design pixels at the DPI, to the nearest pixel.
+int AtDpi(int designPixels, int dpi) {
+    return MulDiv(designPixels, dpi, 96);
+}
+
+// What rounding to whole pixels may add: nothing at the design's own DPI.
+int Rounding(int dpi) {
+    return dpi == 96 ? 0 : 1;
+}
+
 RECT PlaceInParent(HWND control) {
     RECT place{};
     GetWindowRect(control, &place);
@@ -83,7 +100,42 @@ std::wstring RealFace(HFONT font) {
     return face;
 }
 
-using FormStructure = FormTest;
+// Every control's place and font height: the design's at `dpi`. Labels
+// fit their width to their text, so their right edge is not checked.
+void ExpectPlacesAndFontsAt(const FormDescription& design, int dpi) {
+    const int rounding = Rounding(dpi);
+    for (const DesignedControl& expected : design.controls) {
+        SCOPED_TRACE(expected.name);
+        HWND control = TesmForm->Control(expected.name.c_str());
+        ASSERT_NE(control, nullptr);
+        const RECT place = PlaceInParent(control);
+        EXPECT_NEAR(place.left, AtDpi(expected.left, dpi), rounding);
+        EXPECT_NEAR(place.top, AtDpi(expected.top, dpi), rounding);
+        EXPECT_NEAR(place.bottom, AtDpi(expected.top + expected.height, dpi), rounding);
+        if (expected.widgetClass != "QLabel") {
+            EXPECT_NEAR(place.right, AtDpi(expected.left + expected.width, dpi), rounding);
+        }
+        const auto font = win32::FromInteger<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        LOGFONTW logical{};
+        ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
+        EXPECT_NEAR(logical.lfHeight, -AtDpi(expected.fontPixelHeight, dpi), rounding);
+    }
+}
+
+void ExpectOuterSizeAt(int dpi) {
+    RECT frame{};
+    GetWindowRect(TesmForm->Window(), &frame);
+    EXPECT_NEAR(frame.right - frame.left, AtDpi(272, dpi), Rounding(dpi));
+    EXPECT_NEAR(frame.bottom - frame.top, AtDpi(217, dpi), Rounding(dpi));
+}
+
+class FormStructure : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        RecordProperty("dpi", WindowDpi());
+    }
+};
 
 TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
     HWND window = TesmForm->Window();
@@ -94,10 +146,9 @@ TEST_F(FormStructure, WindowHasItsCaptionFrameAndSizeAndIsCentred) {
     }
     EXPECT_EQ(style & WS_MAXIMIZEBOX, 0u);
     EXPECT_EQ(GetMenu(window), nullptr);
+    ExpectOuterSizeAt(WindowDpi());
     RECT frame{};
     GetWindowRect(window, &frame);
-    EXPECT_EQ(frame.right - frame.left, 272);
-    EXPECT_EQ(frame.bottom - frame.top, 217);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 1);
@@ -124,16 +175,6 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
         EXPECT_EQ(GetParent(control), expected.parent == "clientArea"
                                           ? TesmForm->Window()
                                           : Control(expected.parent.c_str()));
-        const RECT place = PlaceInParent(control);
-        EXPECT_EQ(place.left, expected.left);
-        EXPECT_EQ(place.top, expected.top);
-        // The rate list's field is at least as high as its font needs;
-        // wine's needs one pixel more than the form's 20.
-        EXPECT_NEAR(place.bottom, expected.top + expected.height, ClassOf(control) == L"ComboBox" ? 1 : 0);
-        // Labels fit their width to their text.
-        if (expected.widgetClass != "QLabel") {
-            EXPECT_EQ(place.right, expected.left + expected.width);
-        }
         EXPECT_EQ(TextOf(control), ShownText(expected, design));
         if (kind.kindStyle == BS_AUTORADIOBUTTON) {
             EXPECT_EQ(Checked(expected.name.c_str()), expected.checked);
@@ -142,15 +183,74 @@ TEST_F(FormStructure, EveryControlIsInItsPlaceWithItsTextStateAndFont) {
         LOGFONTW logical{};
         ASSERT_NE(GetObjectW(font, sizeof logical, &logical), 0);
         EXPECT_STREQ(logical.lfFaceName, L"ＭＳ Ｐゴシック");
-        EXPECT_EQ(logical.lfHeight, -expected.fontPixelHeight);
         EXPECT_EQ(logical.lfCharSet, SHIFTJIS_CHARSET);
         ++realFaces[RealFace(font)];
     }
+    ExpectPlacesAndFontsAt(design, WindowDpi());
     // The face the test machine drew with: IPA P Gothic stands in for the
     // Windows face there.
     ASSERT_EQ(realFaces.size(), 1u);
     RecordProperty("real_face", std::string(realFaces.begin()->first.begin(), realFaces.begin()->first.end()));
     EXPECT_EQ(realFaces.begin()->first, L"IPAPGothic");
+}
+
+// A later control lies above an earlier one of the same parent where they
+// overlap, as placed now: a point there finds the later one, and a point
+// of the earlier one beside the overlap (left of it where the earlier one
+// reaches further left, else below it) finds the earlier one.
+void ExpectLaterSiblingsAbove(const FormDescription& design) {
+    auto finds = [](POINT point, HWND control) {
+        HWND found = WindowFromPoint(point);
+        return found == control || IsChild(control, found) != FALSE;
+    };
+    int overlaps = 0;
+    for (std::size_t lower = 0; lower < design.controls.size(); ++lower) {
+        for (std::size_t upper = lower + 1; upper < design.controls.size(); ++upper) {
+            const DesignedControl& below = design.controls[lower];
+            const DesignedControl& above = design.controls[upper];
+            RECT belowPlace{}, abovePlace{}, covered{};
+            GetWindowRect(TesmForm->Control(below.name.c_str()), &belowPlace);
+            GetWindowRect(TesmForm->Control(above.name.c_str()), &abovePlace);
+            if (below.parent != above.parent || !IntersectRect(&covered, &belowPlace, &abovePlace)) {
+                continue;
+            }
+            SCOPED_TRACE(above.name + " over " + below.name);
+            ++overlaps;
+            const POINT middle{(covered.left + covered.right) / 2, (covered.top + covered.bottom) / 2};
+            EXPECT_TRUE(finds(middle, TesmForm->Control(above.name.c_str())));
+            const POINT beside = covered.left > belowPlace.left ? POINT{covered.left - 2, middle.y}
+                                                                : POINT{middle.x, covered.bottom + 1};
+            EXPECT_TRUE(finds(beside, TesmForm->Control(below.name.c_str())));
+        }
+    }
+    EXPECT_GT(overlaps, 0) << "no control lies over another";
+}
+
+// What the system sends when the window moves to a screen of another DPI
+// or the user changes the scale: the layout follows, in the frame given,
+// and the later controls still lie above the earlier ones.
+TEST_F(FormStructure, ChangedDpiLaysTheWindowOutAgainInTheSuggestedFrame) {
+    const FormDescription design = ReadFormDescription();
+    HWND window = TesmForm->Window();
+    const int shown = WindowDpi();
+    auto changeTo = [&](int dpi) {
+        SCOPED_TRACE(dpi);
+        const RECT suggested{10, 20, 10 + AtDpi(272, dpi), 20 + AtDpi(217, dpi)};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Settle();
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
+        ExpectOuterSizeAt(dpi);
+        ExpectPlacesAndFontsAt(design, dpi);
+        ExpectLaterSiblingsAbove(design);
+        const auto style = GetWindowLongPtrW(window, GWL_STYLE);
+        EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0) << "scroll bars";
+    };
+    changeTo(shown * 3 / 2);
+    // And back: nothing of the other DPI stays behind.
+    changeTo(shown);
 }
 
 TEST_F(FormStructure, RateListHasNineItemsOfWhichEightShowDropped) {
@@ -183,20 +283,21 @@ TEST_F(FormStructure, SmallerWindowScrollsOverControlsThatStayInPlace) {
     };
     const RECT before = PlaceInParent(Control("MakeButton"));
     EXPECT_EQ(bars(), std::pair(false, false));
-    SetWindowPos(window, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    const int dpi = WindowDpi();
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(150, dpi), AtDpi(120, dpi), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(bars(), std::pair(true, true));
     const RECT smaller = PlaceInParent(Control("MakeButton"));
     EXPECT_EQ(smaller.right - smaller.left, before.right - before.left);
     EXPECT_EQ(smaller.left, before.left);
-    SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(400, dpi), AtDpi(300, dpi), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(bars(), std::pair(false, false));
     EXPECT_EQ(PlaceInParent(Control("MakeButton")).top, before.top);
     // Back at the designed size, after a stay where the bars showed.
-    SetWindowPos(window, nullptr, 0, 0, 150, 120, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(150, dpi), AtDpi(120, dpi), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
-    SetWindowPos(window, nullptr, 0, 0, 272, 217, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, AtDpi(272, dpi), AtDpi(217, dpi), SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(bars(), std::pair(false, false));
 }
@@ -215,10 +316,7 @@ TEST_F(FormStructure, MinimisedAndRestoredWindowShowsNoScrollBars) {
         ShowWindow(window, SW_RESTORE);
         ASSERT_TRUE(PumpUntil([&] { return IsIconic(window) == FALSE; }));
         Settle();
-        RECT frame{};
-        GetWindowRect(window, &frame);
-        EXPECT_EQ(frame.right - frame.left, 272);
-        EXPECT_EQ(frame.bottom - frame.top, 217);
+        ExpectOuterSizeAt(WindowDpi());
         EXPECT_EQ(bars(), std::pair(false, false));
     }
 }
