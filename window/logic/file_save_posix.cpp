@@ -143,6 +143,30 @@ struct Temporary {
     std::string name;  // empty while it has none
 };
 
+// Gives the temporary file a short name of its own in the folder: `place`
+// makes the entry of that name (0, or the reason it failed), and another
+// name is tried while one is taken. The name is recorded for removal on a
+// signal before the entry can exist, and forgotten again when it failed.
+template <typename Place>
+int TakeNameOfItsOwn(const std::string& folder, Temporary& temporary, RemovalOnSignal& removal,
+                     Place place) {
+    for (;;) {
+        const std::string name = TemporaryNameIn(folder);
+        removal.Hold();
+        removal.Record(name);
+        const int error = place(name);
+        if (error == 0) {
+            temporary.name = name;
+        } else {
+            removal.Record("");
+        }
+        removal.Release();
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+}
+
 // Unnamed files are missing from this filesystem or kernel.
 bool NoUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
@@ -159,22 +183,10 @@ int CreateTemporary(const std::string& folder, TemporaryFile kind, RemovalOnSign
             return temporary.file.Open() ? 0 : errno;
         }
     }
-    for (;;) {
-        const std::string name = TemporaryNameIn(folder);
-        removal.Hold();
-        removal.Record(name);
+    return TakeNameOfItsOwn(folder, temporary, removal, [&temporary](const std::string& name) {
         temporary.file = Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        const int error = temporary.file.Open() ? 0 : errno;
-        if (error == 0) {
-            temporary.name = name;
-        } else {
-            removal.Record("");
-        }
-        removal.Release();
-        if (error != EEXIST) {
-            return error;
-        }
-    }
+        return temporary.file.Open() ? 0 : errno;
+    });
 }
 
 // Gives the new file the owner and the group of the file it replaces. 0 or
@@ -196,10 +208,7 @@ int TakeOwner(int fd, const struct stat& replaced) {
 // entry in /proc.
 int NameUnnamed(Temporary& temporary, const std::string& folder, RemovalOnSignal& removal) {
     const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.Get());
-    for (;;) {
-        const std::string name = TemporaryNameIn(folder);
-        removal.Hold();
-        removal.Record(name);
+    return TakeNameOfItsOwn(folder, temporary, removal, [&temporary, &self](const std::string& name) {
         int error = ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0
                         ? 0
                         : errno;
@@ -208,16 +217,8 @@ int NameUnnamed(Temporary& temporary, const std::string& folder, RemovalOnSignal
                         ? 0
                         : errno;
         }
-        if (error == 0) {
-            temporary.name = name;
-        } else {
-            removal.Record("");
-        }
-        removal.Release();
-        if (error != EEXIST) {
-            return error;
-        }
-    }
+        return error;
+    });
 }
 
 // Removes the temporary file's name, if it has one, and returns the reason.

@@ -27,6 +27,7 @@
 #include "file_contents.h"
 #include "file_save.h"
 #include "file_save_posix.h"
+#include "save_case_bytes.h"
 #include "scratch_folder.h"
 
 namespace tesm {
@@ -34,6 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::AsText;
+using test::kOldContent;
+using test::NumberedBytes;
 
 // The user a case runs as when the test runs as root, and another one.
 constexpr uid_t kUser = 65534;
@@ -41,19 +45,6 @@ constexpr gid_t kUserGroup = 65534;
 constexpr uid_t kOther = 65533;
 constexpr gid_t kOtherGroup = 65533;
 
-const std::string kOld = "the old content, longer than the new one";
-
-std::vector<std::uint8_t> Bytes(std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
-    }
-    return bytes;
-}
-
-std::string Text(const std::vector<std::uint8_t>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
 
 bool Root() {
     return ::geteuid() == 0;
@@ -148,7 +139,7 @@ protected:
     void SetUp() override { Own(folder.path(), kUser, kUserGroup); }
 
     test::ScratchFolder folder;
-    const std::vector<std::uint8_t> bytes = Bytes(1000);
+    const std::vector<std::uint8_t> bytes = NumberedBytes(1000);
 };
 
 TEST_F(FileSaveTest, NewFileTakesTheModeOfANewFile) {
@@ -156,7 +147,7 @@ TEST_F(FileSaveTest, NewFileTakesTheModeOfANewFile) {
         SCOPED_TRACE(KindName(kind));
         const fs::path target = folder / "new.wav";
         EXPECT_EQ(SaveInChild(target, bytes, kind), "saved");
-        EXPECT_EQ(ReadBytes(target), Text(bytes));
+        EXPECT_EQ(ReadBytes(target), AsText(bytes));
         EXPECT_EQ(StatusOf(target).st_mode & 07777, 0644u);
         EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"new.wav"});
         fs::remove(target);
@@ -183,14 +174,14 @@ TEST_F(FileSaveTest, FileTheUserMayNotWriteIsRefusedUntouched) {
                 GTEST_SKIP() << "a file of another owner needs the test to run as root";
             }
             const fs::path target = folder / "kept.wav";
-            Write(target, kOld);
+            Write(target, kOldContent);
             ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
             Own(target, c.owner, c.group);
             const struct stat before = StatusOf(target);
 
             EXPECT_EQ(SaveInChild(target, bytes, kind), std::generic_category().message(EACCES));
             const struct stat after = StatusOf(target);
-            EXPECT_EQ(ReadBytes(target), kOld);
+            EXPECT_EQ(ReadBytes(target), kOldContent);
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_uid, before.st_uid);
@@ -227,7 +218,7 @@ TEST_F(FileSaveTest, ReplacedFileKeepsModeOwnerAndGroup) {
                 GTEST_SKIP() << "a file of another owner or group needs the test to run as root";
             }
             const fs::path target = folder / "replaced.wav";
-            Write(target, kOld);
+            Write(target, kOldContent);
             Own(target, c.owner, c.group);
             ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
             ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
@@ -236,7 +227,7 @@ TEST_F(FileSaveTest, ReplacedFileKeepsModeOwnerAndGroup) {
             EXPECT_EQ(SaveInChild(target, bytes, kind), "saved");
             ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
             const struct stat after = StatusOf(target);
-            EXPECT_EQ(ReadBytes(target), Text(bytes));
+            EXPECT_EQ(ReadBytes(target), AsText(bytes));
             EXPECT_EQ(after.st_mode, before.st_mode);
             EXPECT_EQ(after.st_uid, before.st_uid);
             EXPECT_EQ(after.st_gid, before.st_gid);
@@ -290,13 +281,13 @@ TEST_F(FileSaveTest, SavesThroughSymbolicLinks) {
             }
             fs::create_symlink(held, link);
             if (c.realExists) {
-                Write(c.real, kOld);
+                Write(c.real, kOldContent);
                 Own(c.real, kUser, kUserGroup);
             }
             EXPECT_EQ(SaveInChild(link, bytes, kind), "saved");
             EXPECT_TRUE(fs::is_symlink(link));
             EXPECT_EQ(fs::read_symlink(link).string(), held);
-            EXPECT_EQ(ReadBytes(c.real), Text(bytes));
+            EXPECT_EQ(ReadBytes(c.real), AsText(bytes));
             fs::remove(link);
             fs::remove(folder / "inner.wav");
             fs::remove(c.real);
@@ -311,7 +302,7 @@ TEST_F(FileSaveTest, AnyNameSavesAndAFailureLeavesNoTemporaryFile) {
     const std::string longest(255, 'n');  // the longest name a file may have here
     ASSERT_TRUE(fs::create_directory(folder / "folder.wav"));
     Own(folder / "folder.wav", kUser, kUserGroup);
-    Write(folder / "old.wav", kOld);
+    Write(folder / "old.wav", kOldContent);
     Own(folder / "old.wav", kUser, kUserGroup);
     struct Case {
         const char* name;
@@ -339,12 +330,12 @@ TEST_F(FileSaveTest, AnyNameSavesAndAFailureLeavesNoTemporaryFile) {
             EXPECT_EQ(end.written, c.answer);
             std::vector<fs::path> expected = {"folder.wav", "old.wav"};
             if (c.answer == "saved") {
-                EXPECT_EQ(ReadBytes(c.target), Text(bytes));
+                EXPECT_EQ(ReadBytes(c.target), AsText(bytes));
                 expected.push_back(longest);
                 std::sort(expected.begin(), expected.end());
             }
             EXPECT_EQ(SortedEntries(folder.path()), expected);
-            EXPECT_EQ(ReadBytes(folder / "old.wav"), kOld);
+            EXPECT_EQ(ReadBytes(folder / "old.wav"), kOldContent);
             if (c.answer == "saved") {
                 fs::remove(c.target);
             }
@@ -353,14 +344,14 @@ TEST_F(FileSaveTest, AnyNameSavesAndAFailureLeavesNoTemporaryFile) {
 }
 
 TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
-    const std::vector<std::uint8_t> large = Bytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
+    const std::vector<std::uint8_t> large = NumberedBytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
     for (const TemporaryFile kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
         const fs::path target = folder / "large.wav";
         int between = -1;
         EXPECT_EQ(SaveInChild(target, large, kind, &between), "saved");
         EXPECT_EQ(between, 2);
-        EXPECT_EQ(ReadBytes(target), Text(large));
+        EXPECT_EQ(ReadBytes(target), AsText(large));
         fs::remove(target);
     }
 }
@@ -368,7 +359,7 @@ TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
 // A signal that ends the program during the save leaves the old file whole
 // and no temporary file; the program ends as the signal says.
 TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
-    const std::vector<std::uint8_t> large = Bytes(3 * kSavePieceBytes);
+    const std::vector<std::uint8_t> large = NumberedBytes(3 * kSavePieceBytes);
     struct Case {
         int signal;
         TemporaryFile kind;
@@ -382,7 +373,7 @@ TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
         {SIGKILL, TemporaryFile::kUnnamedWhereAllowed},
     };
     const fs::path target = folder / "old.wav";
-    Write(target, kOld);
+    Write(target, kOldContent);
     Own(target, kUser, kUserGroup);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + KindName(c.kind));
@@ -393,7 +384,7 @@ TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
         });
         EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == c.signal) << end.status;
         EXPECT_EQ(end.written, "");
-        EXPECT_EQ(ReadBytes(target), kOld);
+        EXPECT_EQ(ReadBytes(target), kOldContent);
         EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
     }
 }

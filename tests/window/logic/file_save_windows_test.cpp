@@ -14,6 +14,7 @@
 
 #include "file_contents.h"
 #include "file_save.h"
+#include "save_case_bytes.h"
 #include "scratch_folder.h"
 #include "system_reason.h"
 #include "unicode_windows.h"
@@ -23,20 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
+using test::AsText;
+using test::kOldContent;
+using test::NumberedBytes;
 
-const std::string kOld = "the old content, longer than the new one";
-
-std::vector<std::uint8_t> Bytes(std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
-    }
-    return bytes;
-}
-
-std::string Text(const std::vector<std::uint8_t>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
 
 std::optional<std::string> Save(const fs::path& target, const std::vector<std::uint8_t>& bytes,
                                 int* between = nullptr, const BetweenPieces& also = [] {}) {
@@ -64,28 +55,28 @@ void Write(const fs::path& file, const std::string& content) {
 class FileSaveTest : public testing::Test {
 protected:
     test::ScratchFolder folder;
-    const std::vector<std::uint8_t> bytes = Bytes(1000);
+    const std::vector<std::uint8_t> bytes = NumberedBytes(1000);
 };
 
 TEST_F(FileSaveTest, NewAndReplacedFilesLeaveNoTemporaryFile) {
     const fs::path target = folder / "made.wav";
     EXPECT_EQ(Save(target, bytes), std::nullopt);
-    EXPECT_EQ(ReadBytes(target), Text(bytes));
-    Write(target, kOld);
+    EXPECT_EQ(ReadBytes(target), AsText(bytes));
+    Write(target, kOldContent);
     EXPECT_EQ(Save(target, bytes), std::nullopt);
-    EXPECT_EQ(ReadBytes(target), Text(bytes));
+    EXPECT_EQ(ReadBytes(target), AsText(bytes));
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"made.wav"});
 }
 
 // ReplaceFileW carries the replaced file's attributes over to the new one.
 TEST_F(FileSaveTest, ReplacedFileKeepsItsAttributes) {
     const fs::path target = folder / "kept.wav";
-    Write(target, kOld);
+    Write(target, kOldContent);
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
     const DWORD before = GetFileAttributesW(target.c_str());
     ASSERT_NE(before & FILE_ATTRIBUTE_HIDDEN, 0u) << "the filesystem keeps no attributes";
     EXPECT_EQ(Save(target, bytes), std::nullopt);
-    EXPECT_EQ(ReadBytes(target), Text(bytes));
+    EXPECT_EQ(ReadBytes(target), AsText(bytes));
     EXPECT_EQ(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"kept.wav"});
 }
@@ -93,7 +84,7 @@ TEST_F(FileSaveTest, ReplacedFileKeepsItsAttributes) {
 // Refused with the system's reason, the file and its folder as they were.
 TEST_F(FileSaveTest, FileThatCannotBeWrittenIsRefusedUntouched) {
     const fs::path target = folder / "kept.wav";
-    Write(target, kOld);
+    Write(target, kOldContent);
     struct Case {
         const char* name;
         DWORD error;
@@ -115,7 +106,7 @@ TEST_F(FileSaveTest, FileThatCannotBeWrittenIsRefusedUntouched) {
         EXPECT_EQ(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY,
                   c.error == ERROR_ACCESS_DENIED ? DWORD{FILE_ATTRIBUTE_READONLY} : 0u);
         ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL));
-        EXPECT_EQ(ReadBytes(target), kOld);
+        EXPECT_EQ(ReadBytes(target), kOldContent);
         EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"kept.wav"});
     }
 }
@@ -144,13 +135,13 @@ TEST_F(FileSaveTest, LongNamesSave) {
 TEST_F(FileSaveTest, SavesThroughASymbolicLink) {
     const fs::path real = folder / "real.wav";
     const fs::path link = folder / "link.wav";
-    Write(real, kOld);
+    Write(real, kOldContent);
     // wine 8 answers success and makes no link.
     if (!CreateSymbolicLinkW(link.c_str(), L"real.wav", 0) || !fs::is_symlink(link)) {
         GTEST_SKIP() << "the system made no symbolic link (it needs a privilege on Windows)";
     }
     EXPECT_EQ(Save(link, bytes), std::nullopt);
-    EXPECT_EQ(ReadBytes(real), Text(bytes));
+    EXPECT_EQ(ReadBytes(real), AsText(bytes));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(SortedEntries(folder.path()), (std::vector<fs::path>{"link.wav", "real.wav"}));
 }
@@ -162,12 +153,12 @@ TEST_F(FileSaveTest, FolderOfTheNameIsRefusedAndLeavesNothing) {
 }
 
 TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
-    const std::vector<std::uint8_t> large = Bytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
+    const std::vector<std::uint8_t> large = NumberedBytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
     const fs::path target = folder / "large.wav";
     int between = -1;
     EXPECT_EQ(Save(target, large, &between), std::nullopt);
     EXPECT_EQ(between, 2);
-    EXPECT_EQ(ReadBytes(target), Text(large));
+    EXPECT_EQ(ReadBytes(target), AsText(large));
 }
 
 // Ended from outside in the middle of a save (as the task manager ends a
@@ -178,7 +169,7 @@ constexpr wchar_t kMiddleEvent[] = L"tesm-save-in-the-middle";
 
 TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
     const fs::path target = folder / "old.wav";
-    Write(target, kOld);
+    Write(target, kOldContent);
     HANDLE middle = CreateEventW(nullptr, TRUE, FALSE, kMiddleEvent);
     ASSERT_NE(middle, nullptr);
     ASSERT_TRUE(SetEnvironmentVariableW(kTargetVariable, target.c_str()));
@@ -200,7 +191,7 @@ TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
     CloseHandle(middle);
     SetEnvironmentVariableW(kTargetVariable, nullptr);
     ASSERT_TRUE(reached) << "the child never reached the middle of its save";
-    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_EQ(ReadBytes(target), kOldContent);
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
 }
 
@@ -210,7 +201,7 @@ TEST(FileSaveChild, DISABLED_SavesUntilEnded) {
     ASSERT_GT(GetEnvironmentVariableW(kTargetVariable, target, 32768), 0u);
     HANDLE middle = OpenEventW(EVENT_MODIFY_STATE, FALSE, kMiddleEvent);
     ASSERT_NE(middle, nullptr);
-    (void)Save(target, Bytes(3 * kSavePieceBytes), nullptr, [middle] {
+    (void)Save(target, NumberedBytes(3 * kSavePieceBytes), nullptr, [middle] {
         SetEvent(middle);
         Sleep(INFINITE);
     });
