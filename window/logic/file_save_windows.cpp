@@ -117,10 +117,6 @@ bool MarkForRemoval(HANDLE file, bool remove) {
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-std::optional<std::string> Failure(DWORD error) {
-    return SystemReason(error);
-}
-
 // Writes the file where it is, as the platform's own save does: emptied,
 // then written; its attributes, security and name stay.
 std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8_t> bytes,
@@ -133,7 +129,7 @@ std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8
     }
     const DWORD closed = file.Close();
     error = error != ERROR_SUCCESS ? error : closed;
-    return error == ERROR_SUCCESS ? std::nullopt : Failure(error);
+    return error == ERROR_SUCCESS ? std::nullopt : std::optional<std::string>(SystemReason(error));
 }
 
 }  // namespace
@@ -142,11 +138,11 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                     const BetweenPieces& betweenPieces) {
     const std::optional<std::wstring> wide = ToUtf16(name);
     if (!wide) {
-        return Failure(ERROR_INVALID_NAME);
+        return SystemReason(ERROR_INVALID_NAME);
     }
     std::wstring target = FullName(*wide);
     if (target.empty()) {
-        return Failure(GetLastError());
+        return SystemReason(GetLastError());
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: a read-only one, or one the user may not write, is refused
@@ -155,13 +151,13 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!replaced.Open() && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return Failure(GetLastError());
+        return SystemReason(GetLastError());
     }
     BY_HANDLE_FILE_INFORMATION replacedInformation{};
     if (replaced.Open()) {
         target = FinalName(replaced.Get(), target);
         if (!GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
-            return Failure(GetLastError());
+            return SystemReason(GetLastError());
         }
     }
 
@@ -173,7 +169,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         if (replaced.Open() && error == ERROR_ACCESS_DENIED) {
             return WriteInPlace(replaced, bytes, betweenPieces);
         }
-        return Failure(error);
+        return SystemReason(error);
     }
     const bool replacing = replaced.Open();
     if (replacing) {
@@ -205,7 +201,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     if (error != ERROR_SUCCESS) {
         DeleteFileW(temporaryName.c_str());
-        return Failure(error);
+        return SystemReason(error);
     }
     return std::nullopt;
 }

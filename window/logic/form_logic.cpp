@@ -35,6 +35,10 @@ std::uint16_t FormLogic::BitsPerSample() {
     return view_.Bit8Checked() ? 8 : 16;
 }
 
+std::uint16_t FormLogic::Channels() {
+    return view_.MonoChecked() ? 1 : 2;
+}
+
 std::int32_t FormLogic::UpdateFileSize() {
     bool empty = false;
     std::optional<std::int32_t> seconds;
@@ -71,7 +75,7 @@ void FormLogic::FormCreate() {
     // rate list and the sample-size buttons show; channels and sizes follow
     // the buttons.
     header = WaveHeader{};
-    header.nChannels = view_.MonoChecked() ? 1 : 2;
+    header.nChannels = Channels();
     header.nBlockAlign = BlockAlign(header.nChannels, BitsPerSample());
     header.DeriveSizes(kDefaultSeconds);
     UpdateFileSize();
@@ -107,7 +111,7 @@ void FormLogic::Bit_8RBClick() {
 }
 
 void FormLogic::Type_monoRBClick() {
-    header.nChannels = view_.MonoChecked() ? 1 : 2;
+    header.nChannels = Channels();
     header.nBlockAlign = BlockAlign(header.nChannels, BitsPerSample());
     UpdateFileSize();
 }

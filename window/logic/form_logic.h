@@ -51,6 +51,8 @@ private:
     void Press();
     // 8 or 16, from the sample-size buttons.
     [[nodiscard]] std::uint16_t BitsPerSample();
+    // 1 or 2, from the channel buttons.
+    [[nodiscard]] std::uint16_t Channels();
     // Assembles and saves the file of `seconds` seconds: the creation that a
     // press starts once the name is chosen and the window shows it running.
     void Create(std::uint32_t seconds);

@@ -93,9 +93,8 @@ TTesmForm::TTesmForm() {
     }
     scroller_.SetExtent(ControlsExtent(dpi));
     scroller_.Resized(window_);
-    std::uint16_t noKey = 0;
     try {
-        RunHandler("FormCreate", noKey);
+        RunHandler("FormCreate", false);
     } catch (const std::exception& error) {
         tesm::win32::ShowErrorBox(window_, error.what());
     }
