@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -12,6 +14,16 @@
 #include "wave_header.h"
 
 namespace tesm {
+
+// What a creation asks of the disk: the system's by default; a test passes
+// its own.
+struct FileAccess {
+    std::function<bool(const std::string& name)> exists = FileExists;
+    std::function<std::optional<std::string>(const std::string& name,
+                                             std::span<const std::uint8_t> bytes,
+                                             const BetweenPieces& betweenPieces)>
+        save = SaveFile;
+};
 
 class FormLogic {
 public:

@@ -1,6 +1,6 @@
-// The creation's file on disk: whether one exists under the chosen name, and
-// the save of the whole file in one piece. One implementation per platform
-// (file_save_posix.cpp, file_save_windows.cpp).
+// A file on disk: whether one exists under a name, and the save of a whole
+// file in one piece, one implementation per platform (file_save_posix.cpp,
+// file_save_windows.cpp).
 //
 // A save never harms what it may not change: a file the user may not write
 // is refused with the system's reason and left as it was; a replaced file
@@ -37,14 +37,5 @@ inline constexpr std::size_t kSavePieceBytes = std::size_t{8} << 20;
 [[nodiscard]] std::optional<std::string> SaveFile(const std::string& name,
                                                   std::span<const std::uint8_t> bytes,
                                                   const BetweenPieces& betweenPieces);
-
-// What a creation asks of the disk; a test passes its own.
-struct FileAccess {
-    std::function<bool(const std::string& name)> exists = FileExists;
-    std::function<std::optional<std::string>(const std::string& name,
-                                             std::span<const std::uint8_t> bytes,
-                                             const BetweenPieces& betweenPieces)>
-        save = SaveFile;
-};
 
 }  // namespace tesm

@@ -137,8 +137,14 @@ std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::u
     return error == 0 ? std::nullopt : std::optional<std::string>(SystemReason(error));
 }
 
-// The file that receives the bytes before it takes the target's place.
+// The file that receives the bytes in the target's folder before it takes
+// the target's place, and the removal of its name should a signal end the
+// program meanwhile.
 struct Temporary {
+    explicit Temporary(std::string folderName) : folder(std::move(folderName)) {}
+
+    const std::string folder;
+    RemovalOnSignal removal;
     Descriptor file;
     std::string name;  // empty while it has none
 };
@@ -148,19 +154,18 @@ struct Temporary {
 // name is tried while one is taken. The name is recorded for removal on a
 // signal before the entry can exist, and forgotten again when it failed.
 template <typename Place>
-int TakeNameOfItsOwn(const std::string& folder, Temporary& temporary, RemovalOnSignal& removal,
-                     Place place) {
+int TakeNameOfItsOwn(Temporary& temporary, Place place) {
     for (;;) {
-        const std::string name = TemporaryNameIn(folder);
-        removal.Hold();
-        removal.Record(name);
+        const std::string name = TemporaryNameIn(temporary.folder);
+        temporary.removal.Hold();
+        temporary.removal.Record(name);
         const int error = place(name);
         if (error == 0) {
             temporary.name = name;
         } else {
-            removal.Record("");
+            temporary.removal.Record("");
         }
-        removal.Release();
+        temporary.removal.Release();
         if (error != EEXIST) {
             return error;
         }
@@ -175,15 +180,15 @@ bool NoUnnamedFiles(int error) {
 // Opens a new, empty file in the folder with the mode of a new file, or
 // returns the reason. An unnamed one where the filesystem has them, if so
 // asked; else under a name of its own, recorded for removal on a signal.
-int CreateTemporary(const std::string& folder, TemporaryFile kind, RemovalOnSignal& removal,
-                    Temporary& temporary) {
+int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
     if (kind == TemporaryFile::kUnnamedWhereAllowed) {
-        temporary.file = Descriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        temporary.file =
+            Descriptor(::open(temporary.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (temporary.file.Open() || !NoUnnamedFiles(errno)) {
             return temporary.file.Open() ? 0 : errno;
         }
     }
-    return TakeNameOfItsOwn(folder, temporary, removal, [&temporary](const std::string& name) {
+    return TakeNameOfItsOwn(temporary, [&temporary](const std::string& name) {
         temporary.file = Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         return temporary.file.Open() ? 0 : errno;
     });
@@ -206,9 +211,9 @@ int TakeOwner(int fd, const struct stat& replaced) {
 // Gives a complete unnamed file a name of its own in the folder. Without
 // the privilege of linking a descriptor itself, the link goes through its
 // entry in /proc.
-int NameUnnamed(Temporary& temporary, const std::string& folder, RemovalOnSignal& removal) {
+int NameUnnamed(Temporary& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.Get());
-    return TakeNameOfItsOwn(folder, temporary, removal, [&temporary, &self](const std::string& name) {
+    return TakeNameOfItsOwn(temporary, [&temporary, &self](const std::string& name) {
         int error = ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0
                         ? 0
                         : errno;
@@ -222,19 +227,90 @@ int NameUnnamed(Temporary& temporary, const std::string& folder, RemovalOnSignal
 }
 
 // Removes the temporary file's name, if it has one, and returns the reason.
-std::optional<std::string> Discard(Temporary& temporary, RemovalOnSignal& removal, int error) {
+std::optional<std::string> Discard(Temporary& temporary, int error) {
     if (!temporary.name.empty()) {
-        removal.Hold();
+        temporary.removal.Hold();
         (void)::unlink(temporary.name.c_str());
-        removal.Record("");
-        removal.Release();
+        temporary.removal.Record("");
+        temporary.removal.Release();
     }
     return SystemReason(error);
+}
+
+// Closes the temporary file once its bytes are written (`error`: 0, or the
+// reason they are not), first putting them on disk and giving the file a
+// name if it has none. 0 or the reason.
+int Complete(Temporary& temporary, int error) {
+    if (error == 0 && ::fsync(temporary.file.Get()) != 0) {
+        error = errno;
+    }
+    if (error == 0 && temporary.name.empty()) {
+        error = NameUnnamed(temporary);
+    }
+    const int closed = temporary.file.Close();
+    return error != 0 ? error : closed;
+}
+
+// Completes the temporary file (see Complete) and renames it over the
+// target. Nothing on success; else its name is removed and the reason
+// returned.
+std::optional<std::string> PutInPlace(Temporary& temporary, const std::string& target, int error) {
+    if (const int incomplete = Complete(temporary, error)) {
+        return Discard(temporary, incomplete);
+    }
+    temporary.removal.Hold();
+    error = ::rename(temporary.name.c_str(), target.c_str()) == 0 ? 0 : errno;
+    if (error == 0) {
+        temporary.removal.Record("");
+    }
+    temporary.removal.Release();
+    return error == 0 ? std::nullopt : Discard(temporary, error);
 }
 
 // The target's folder may not be written.
 bool FolderRefused(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Saves over the file in the target's place, open for writing in `replaced`:
+// through a new file given its owner, group and mode, or by writing it in
+// place where the folder takes no new file or the new one cannot be given
+// its owner.
+std::optional<std::string> Replace(const std::string& target, Descriptor& replaced,
+                                   std::span<const std::uint8_t> bytes,
+                                   const BetweenPieces& betweenPieces, TemporaryFile kind) {
+    struct stat replacedStatus {};
+    if (::fstat(replaced.Get(), &replacedStatus) != 0) {
+        return SystemReason(errno);
+    }
+    Temporary temporary(FolderOf(target));
+    if (const int error = CreateTemporary(temporary, kind)) {
+        return FolderRefused(error) ? WriteInPlace(replaced, bytes, betweenPieces)
+                                    : std::optional<std::string>(SystemReason(error));
+    }
+    if (const int error = TakeOwner(temporary.file.Get(), replacedStatus)) {
+        // A new file could not be the old one's: the old one is written.
+        (void)Discard(temporary, error);
+        return error == EPERM ? WriteInPlace(replaced, bytes, betweenPieces)
+                              : std::optional<std::string>(SystemReason(error));
+    }
+    int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
+    // The mode once the bytes are in: a write clears the set-id bits.
+    if (error == 0 && ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777) != 0) {
+        error = errno;
+    }
+    return PutInPlace(temporary, target, error);
+}
+
+// Saves where no file is yet: through a new file that takes the name once
+// it is complete.
+std::optional<std::string> SaveNew(const std::string& target, std::span<const std::uint8_t> bytes,
+                                   const BetweenPieces& betweenPieces, TemporaryFile kind) {
+    Temporary temporary(FolderOf(target));
+    if (const int error = CreateTemporary(temporary, kind)) {
+        return SystemReason(error);
+    }
+    return PutInPlace(temporary, target, WriteInPieces(temporary.file.Get(), bytes, betweenPieces));
 }
 
 }  // namespace
@@ -253,55 +329,13 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     // The file to replace is opened for writing, as the platform's save
     // opens it: one the user may not write is refused, untouched.
     Descriptor replaced(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat replacedStatus {};
-    if (!replaced.Open() && errno != ENOENT) {
-        return SystemReason(errno);
-    }
-    if (replaced.Open() && ::fstat(replaced.Get(), &replacedStatus) != 0) {
-        return SystemReason(errno);
-    }
-
-    const std::string folder = FolderOf(target);
-    RemovalOnSignal removal;
-    Temporary temporary;
-    if (const int error = CreateTemporary(folder, kind, removal, temporary)) {
-        if (replaced.Open() && FolderRefused(error)) {
-            return WriteInPlace(replaced, bytes, betweenPieces);
-        }
-        return SystemReason(error);
-    }
     if (replaced.Open()) {
-        if (const int error = TakeOwner(temporary.file.Get(), replacedStatus)) {
-            // A new file could not be the old one's: the old one is written.
-            (void)Discard(temporary, removal, error);
-            return error == EPERM ? WriteInPlace(replaced, bytes, betweenPieces)
-                                  : std::optional<std::string>(SystemReason(error));
-        }
+        return Replace(target, replaced, bytes, betweenPieces, kind);
     }
-
-    int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
-    // The mode once the bytes are in: a write clears the set-id bits.
-    if (error == 0 && replaced.Open() && ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777) != 0) {
-        error = errno;
+    if (errno != ENOENT) {
+        return SystemReason(errno);
     }
-    if (error == 0 && ::fsync(temporary.file.Get()) != 0) {
-        error = errno;
-    }
-    if (error == 0 && temporary.name.empty()) {
-        error = NameUnnamed(temporary, folder, removal);
-    }
-    const int closed = temporary.file.Close();
-    error = error != 0 ? error : closed;
-    if (error != 0) {
-        return Discard(temporary, removal, error);
-    }
-    removal.Hold();
-    error = ::rename(temporary.name.c_str(), target.c_str()) == 0 ? 0 : errno;
-    if (error == 0) {
-        removal.Record("");
-    }
-    removal.Release();
-    return error == 0 ? std::nullopt : Discard(temporary, removal, error);
+    return SaveNew(target, bytes, betweenPieces, kind);
 }
 
 }  // namespace tesm
