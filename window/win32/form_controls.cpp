@@ -234,7 +234,6 @@ void FitLabelToText(HWND label) {
 std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
     RegisterPanelClass();
     std::vector<HWND> controls;
-    int id = kFirstControlId;
     for (const ControlDesign& row : kControls) {
         const ControlDesign design = ScaleToDpi(row, dpi);
         const NativeKind native = NativeOf(design);
@@ -250,8 +249,7 @@ std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
         }
         HWND control = CreateWindowExW(native.extendedStyle, native.windowClass, Wide(design.text).c_str(),
                                        style, design.left, design.top, design.width, design.height, parent,
-                                       FromInteger<HMENU>(id++),
-                                       GetModuleHandleW(nullptr), nullptr);
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
         switch (design.kind) {
             case ControlKind::RadioButton:
                 SendMessageW(control, BM_SETCHECK, design.checked ? BST_CHECKED : BST_UNCHECKED, 0);
