@@ -93,7 +93,8 @@ void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });
 }
 void TTesmForm::SecEditExit() {
-    // A mouse press on the make button moves the focus first, so the exit
+    // This only adapts the toolkit, which loses the press to the box; the
+    // logic sees the click as any other. A mouse press on the make button moves the focus first, so the exit
     // runs while the press is being delivered. A message box it shows then
     // takes the button's release, and the button would never report its
     // click: the press is completed once it has been delivered.
@@ -136,10 +137,15 @@ bool TTesmForm::MonoChecked() {
 }
 
 int TTesmForm::HzIndex() {
-    // Qt keeps the last pick's index while the user types; a typed text
-    // has selected no item unless it is that item's.
-    const int index = ui_->HzCB->currentIndex();
-    return index >= 0 && ui_->HzCB->itemText(index) == ui_->HzCB->currentText() ? index : -1;
+    return ui_->HzCB->currentIndex();
+}
+
+std::string TTesmForm::HzText() {
+    return ui_->HzCB->currentText().toStdString();
+}
+
+std::string TTesmForm::HzItemText(int index) {
+    return ui_->HzCB->itemText(index).toStdString();
 }
 
 void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
