@@ -62,6 +62,8 @@ FormRadioButton::FormRadioButton(QWidget* parent) : QRadioButton(parent) {
 }
 
 FormComboBox::FormComboBox(QWidget* parent) : QComboBox(parent) {
+    // Here rather than in the description: the line edit must exist
+    // before the connections below.
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);

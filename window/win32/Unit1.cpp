@@ -25,12 +25,10 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TTesmForm";
 // Posted by the seconds field when the focus has left it for another control.
 constexpr UINT kSecEditExitMessage = WM_APP + 1;
-// The outer size at 96 DPI, frame and title bar included.
-constexpr int kOuterWidth = 272;
-constexpr int kOuterHeight = 217;
 // A system menu, a minimise box and a resizable frame; no maximise box.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
                                WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExtendedStyle = WS_EX_CONTROLPARENT;
 
 TTesmForm* FormOf(HWND window) {
     return tesm::win32::FromInteger<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
@@ -72,15 +70,18 @@ SIZE ControlsExtent(int dpi) {
 
 TTesmForm::TTesmForm() {
     RegisterWindowClass(WindowProc);
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(tesm::win32::kFormCaption).c_str(),
-                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight,
+    // The outer size at 96 DPI, scaled as a whole like the controls' places.
+    const SIZE outer = tesm::win32::DesignedOuterSize(
+        {tesm::win32::kFormClientWidth, tesm::win32::kFormClientHeight}, kWindowStyle, kWindowExtendedStyle);
+    window_ = CreateWindowExW(kWindowExtendedStyle, kWindowClass, Wide(tesm::win32::kFormCaption).c_str(),
+                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
         throw std::runtime_error(tesm::SystemReason(GetLastError()));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     const int dpi = tesm::win32::DpiOf(window_);
-    SetWindowPos(window_, nullptr, 0, 0, ScaleToDpi(kOuterWidth, dpi), ScaleToDpi(kOuterHeight, dpi),
+    SetWindowPos(window_, nullptr, 0, 0, ScaleToDpi(outer.cx, dpi), ScaleToDpi(outer.cy, dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     controls_ = tesm::win32::CreateControls(window_, fonts_, dpi);
     tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
