@@ -70,9 +70,8 @@ SIZE ControlsExtent(int dpi) {
 
 TTesmForm::TTesmForm() {
     RegisterWindowClass(WindowProc);
-    // The outer size at 96 DPI, scaled as a whole like the controls' places.
-    const SIZE outer = tesm::win32::DesignedOuterSize(
-        {tesm::win32::kFormClientWidth, tesm::win32::kFormClientHeight}, kWindowStyle, kWindowExtendedStyle);
+    // The designed outer size, scaled as a whole like the controls' places.
+    const SIZE outer{tesm::win32::kFormOuterWidth, tesm::win32::kFormOuterHeight};
     window_ = CreateWindowExW(kWindowExtendedStyle, kWindowClass, Wide(tesm::win32::kFormCaption).c_str(),
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -19,12 +19,6 @@ inline constexpr int kDesignDpi = 96;
 // not its size, so that edges that meet in the design meet at every DPI.
 [[nodiscard]] ControlDesign ScaleToDpi(const ControlDesign& design, int dpi);
 
-// The outer size, frame and title bar included, of a window of that style
-// whose client area is `client` at the design DPI: the system's frame at
-// that DPI where it can tell (AdjustWindowRectExForDpi, Windows 10 1607 and
-// later, looked up at run time), else its frame as it stands.
-[[nodiscard]] SIZE DesignedOuterSize(SIZE client, DWORD style, DWORD extendedStyle);
-
 // The DPI that the window is shown at: its monitor's where the system
 // knows per-monitor DPI (GetDpiForWindow, Windows 10 1607 and later,
 // looked up at run time), else the system's.

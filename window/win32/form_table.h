@@ -27,9 +27,9 @@ struct Binding {
 };
 
 extern const char* const kFormCaption;
-// The window's client area at 96 DPI; its frame is the system's.
-extern const int kFormClientWidth;
-extern const int kFormClientHeight;
+// The window at 96 DPI, frame and title bar included.
+extern const int kFormOuterWidth;
+extern const int kFormOuterHeight;
 // The face of every font of the form.
 extern const char* const kFormFace;
 extern const char* const kSaveDefaultExtension;

@@ -91,6 +91,8 @@ foreach(line IN LISTS lines)
         set(in_item ON)  # a list item of the combo box, not a layout's
     elseif(line MATCHES "</item>")
         set(in_item OFF)
+    elseif(property STREQUAL "outerSize" AND line MATCHES "<(width|height)>([0-9]+)</")
+        set(outer_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})  # the window with its frame and title bar
     elseif(property STREQUAL "geometry" AND line MATCHES "<(x|y|width|height)>([0-9]+)</")
         set(${CMAKE_MATCH_1}_${current} ${CMAKE_MATCH_2})
     elseif(line MATCHES "<string>(.*)</string>")
@@ -126,8 +128,8 @@ endforeach()
 if(face STREQUAL "" OR form_font_height STREQUAL "")
     message(FATAL_ERROR "${FORM}: the window has no font family or fontPixelHeight")
 endif()
-if(NOT DEFINED width_${form} OR save_filter STREQUAL "" OR rate_rows STREQUAL "")
-    message(FATAL_ERROR "${FORM}: the window's geometry, the save filter or the rate list's maxVisibleItems is missing")
+if(NOT DEFINED outer_width OR save_filter STREQUAL "" OR rate_rows STREQUAL "")
+    message(FATAL_ERROR "${FORM}: the window's outerSize, the save filter or the rate list's maxVisibleItems is missing")
 endif()
 set(rows "")
 foreach(name IN LISTS control_names)
@@ -152,8 +154,8 @@ file(WRITE "${OUTPUT}.new" "// Written by generate_form_table.cmake from Unit1.u
 namespace tesm::win32 {
 
 const char* const kFormCaption = ${caption};
-const int kFormClientWidth = ${width_${form}};
-const int kFormClientHeight = ${height_${form}};
+const int kFormOuterWidth = ${outer_width};
+const int kFormOuterHeight = ${outer_height};
 const char* const kFormFace = ${face};
 const char* const kSaveDefaultExtension = ${default_suffix};
 const char* const kSaveFilter = ${save_filter};
