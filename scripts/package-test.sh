@@ -1,22 +1,10 @@
 #!/usr/bin/env bash
-# Checks the Debian packages of the packaged build and the Windows ZIP of a
-# console-only Windows build:
-#   - the desktop entry and the man pages pass their linters;
-#   - the packaged build (scripts/package-build.sh, into BUILD_DIR, default
-#     build-deb/) gives tesmcon without Qt, tesmwin with Qt and the font,
-#     and tesm with both, and lintian --pedantic finds nothing in them;
-#   - the programs are hardened: PIE, RELRO, bind-now, the stack protector,
-#     and fortified calls where the code makes checkable ones;
-#   - tesmwin's icons: every hicolor size, the SVG, the 32-pixel one the
-#     window's MAINICON picture; its AppStream metainfo validates;
-#   - each package installs alone and is removed again (tesm with the two),
-#     and the installed programs run;
-#   - a console-only Windows build configures, builds and packs a ZIP of
-#     tesmcon.exe (with its version and manifest), README.txt and
-#     LICENSE.txt, both with CRLF line ends and a UTF-8 byte-order mark.
-# Needs root (it installs and removes the packages). TESM_MAINTAINER names
-# the packages' maintainer (scripts/package-build.sh).
-# Usage: scripts/package-test.sh [BUILD_DIR]
+# Makes the packaged build (scripts/package-build.sh) and checks its Debian
+# packages (linters, Depends, hardening, icons, each installed alone, run and
+# removed) and a console-only Windows ZIP; the checks: HACKING.md. Run as
+# root: it installs and removes the packages. TESM_MAINTAINER names the
+# packages' maintainer.
+# Usage: [TESM_MAINTAINER="Name <address>"] scripts/package-test.sh [BUILD_DIR]   (default build-deb/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-deb}")
@@ -31,7 +19,7 @@ if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
     fail "$build is a test build; the packaged build needs a folder of its own (default build-deb/)"
 fi
 "$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian appstream \
-    librsvg2-bin imagemagick g++-mingw-w64-i686
+    librsvg2-bin imagemagick g++-mingw-w64-i686 python3 libsndfile1
 
 # Linters: any message at all is a failure.
 lint=$(desktop-file-validate "$root/packaging/tesmwin.desktop" 2>&1) || fail "desktop entry: $lint"
@@ -46,11 +34,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$root/scripts/package-build.sh" "$build" >/dev/null
-version=0.10-1
+upstream=$("$root/scripts/project-version.sh")
 declare -A deb
 for package in tesmcon tesmwin tesm; do
-    deb[$package]=$(ls "$build/${package}_${version}_"*.deb) || fail "no $package package of version $version"
+    deb[$package]=$(ls "$build/${package}_${upstream}-"*.deb) || fail "no $package package of version $upstream"
 done
+version=$(dpkg-deb -f "${deb[tesm]}" Version)  # upstream-revision
 
 # Dependencies: the console maker brings in no Qt and no font.
 depends() { dpkg-deb -f "${deb[$1]}" Depends; }
@@ -125,12 +114,8 @@ installed=(tesmcon)
 (cd "$work" && /usr/bin/tesmcon -s 2 -h 11025 -t 3 out.wav >stdout 2>stderr </dev/null) \
     || fail "/usr/bin/tesmcon exited with status $?"
 [ "$(cat "$work/stdout")" = "succes!" ] && [ ! -s "$work/stderr" ] || fail "/usr/bin/tesmcon's messages are wrong"
-# RIFF, riffSize 44136, WAVE, fmt , 16, PCM, mono, 11025 Hz, 22050 B/s, align 2, 16 bits, data, 44100.
-expected_header='52494646 68ac0000 57415645 666d7420 10000000 0100 0100 112b0000 22560000 0200 1000 64617461 44ac0000'
-header=$(head -c 44 "$work/out.wav" | od -An -v -tx1 | tr -d ' \n')
-[ "$header" = "$(tr -d ' ' <<<"$expected_header")" ] || fail "header bytes: $header"
-[ "$(stat -c %s "$work/out.wav")" -eq 44144 ] || fail "file size $(stat -c %s "$work/out.wav"), expected 44144"
-[ "$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)" -eq 0 ] || fail "the data bytes are not all 0"
+# Byte by byte and as libsndfile reads it, by the desktop tests' file model.
+python3 "$root/tests/desktop/wave_files.py" "$work/out.wav" 2 11025 16 1 || fail "/usr/bin/tesmcon's file is wrong"
 file -b "$work/out.wav" | grep -q 'WAVE audio, Microsoft PCM, 16 bit, mono 11025 Hz' \
     || fail "file(1) reads: $(file -b "$work/out.wav")"
 remove_packages
@@ -158,13 +143,7 @@ trap 'rm -rf "$work"' EXIT
 # A console-only Windows build: configured, built, packed.
 windows=$build/windows-console
 rm -rf "$windows"
-cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
-    -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 \
-    || fail "console-only Windows configure: $(cat "$work/configure.log")"
-cmake --build "$windows" --parallel "${JOBS:-$(nproc)}" >/dev/null
-(cd "$windows" && cpack >/dev/null)
-zip=$windows/tesm-0.10-win32.zip
-"$root/scripts/check-windows-zip.sh" "$zip" tesmcon.exe README.txt LICENSE.txt
+"$root/scripts/windows-zip.sh" i686 "$windows" -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
 # The manifest (as invoker, from Vista on) and the version, in the program's resources.
 exe=$windows/console/tesmcon.exe
 grep -qa 'level="asInvoker"' "$exe" && grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe" \

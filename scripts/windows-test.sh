@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
-# Builds tesmcon, tesmwin and their tests for Windows with mingw-w64, 32-bit
-# and 64-bit, and runs the tests under wine, the window's on a virtual X
-# display with a window manager that this script starts and stops (those
-# that hold at any DPI also at 120 and 144 DPI); then, on
-# the same display and wine server, the desktop scenarios of tests/desktop/
-# against the 32-bit tesmwin.exe.
-# Installs the cross compilers, wine, the display and what the scenarios need
-# when they are missing (as root; otherwise prints the commands and stops).
-# Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...
-#        (default: both)
+# Builds tesmcon, tesmwin and their tests for 32- and 64-bit Windows with
+# mingw-w64 and runs them under wine on a virtual display of its own, the
+# window's also at 120 and 144 DPI; then the desktop scenarios against the
+# 32-bit tesmwin.exe, and each target's ZIP (scripts/windows-zip.sh). The
+# set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
+# commands and stops).
+# Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...   (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}  # JOBS=N to share the machine
@@ -75,7 +72,5 @@ for target in "${targets[@]}"; do
     fi
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
-    (cd "$build" && cpack >/dev/null)
-    "$root/scripts/check-windows-zip.sh" "$build"/tesm-*-win*.zip \
-        tesmcon.exe tesmwin.exe README.txt LICENSE.txt
+    "$root/scripts/windows-zip.sh" "$target" "$build" >/dev/null
 done
