@@ -24,7 +24,7 @@ bool OnNtfs(HANDLE handle) {
 }  // namespace
 
 ZeroRange ProvideZeroRange(std::FILE* file, std::uint64_t /*start*/, std::uint64_t end) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the CRT hands the handle out as an integer
+    // The CRT hands the handle out as an integer.
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     // A pipe's or a device's (NUL, CON) range is never the file system's to give.
     if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
