@@ -107,7 +107,8 @@ TEST(ZeroRangeTest, SilenceOfZerosIsAllocatedUnwrittenAndExact) {
         }
         if (format.bits == 16) {
             // All but the block that the header shares with the data.
-            EXPECT_GE(*unwritten + 64 * 1024, DataBytes(format));
+            constexpr std::uint64_t kLargestBlock = std::uint64_t{64} << 10;
+            EXPECT_GE(*unwritten + kLargestBlock, DataBytes(format));
         } else {
             EXPECT_EQ(*unwritten, 0u) << "the 0x80 bytes must be written";
         }
@@ -138,31 +139,24 @@ private:
     std::optional<std::string> old_;
 };
 
-// tesmcon with a fallocate that every file system refuses; `called` is made
-// when the program asks for one.
-class RefusedFallocate {
-public:
-    explicit RefusedFallocate(const std::filesystem::path& called)
-        : preload_("LD_PRELOAD", FALLOCATE_REFUSAL_PATH),
-          note_("TESM_FALLOCATE_CALLED", called.string()),
-          // AddressSanitizer's runtime would otherwise insist on being loaded first.
-          sanitizer_("ASAN_OPTIONS", AsanOptions()) {}
-
-private:
-    static std::string AsanOptions() {
-        const char* old = std::getenv("ASAN_OPTIONS");
-        return std::string(old != nullptr ? old : "") + ":verify_asan_link_order=0";
-    }
-    ScopedEnvironment preload_;
-    ScopedEnvironment note_;
-    ScopedEnvironment sanitizer_;
-};
+// Runs tesmcon in `folder` with a fallocate that every file system refuses,
+// which makes the file "called" there when the program asks for one.
+ProgramResult RunWithRefusedFallocate(const std::vector<std::string>& arguments,
+                                      const std::filesystem::path& folder) {
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const ScopedEnvironment preload("LD_PRELOAD", FALLOCATE_REFUSAL_PATH);
+    const ScopedEnvironment note("TESM_FALLOCATE_CALLED", (folder / "called").string());
+    // AddressSanitizer's runtime would otherwise insist on being loaded first.
+    const ScopedEnvironment sanitizer(
+        "ASAN_OPTIONS",
+        std::string(asanOptions != nullptr ? asanOptions : "") + ":verify_asan_link_order=0");
+    return RunTesmcon(arguments, folder);
+}
 
 TEST(ZeroRangeTest, WhereTheFileSystemRefusesTheSecondsAreWritten) {
     const ScratchFolder folder;
     const Format stereo16 = kFormats[3];
-    const RefusedFallocate refused(folder / "called");
-    ExpectSuccess(RunTesmcon(Arguments(stereo16, "f.wav"), folder.path()));
+    ExpectSuccess(RunWithRefusedFallocate(Arguments(stereo16, "f.wav"), folder.path()));
     EXPECT_TRUE(std::filesystem::exists(folder / "called")) << "the file system was not asked";
     ExpectWaveFile(folder / "f.wav", 2, 16, kRate, kSeconds);
     EXPECT_GE(AllocatedBytes(folder / "f.wav"), 44 + DataBytes(stereo16));
@@ -174,8 +168,7 @@ TEST(ZeroRangeTest, APipeOrADeviceIsWrittenNeverAskedForARange) {
     {
         SCOPED_TRACE("/dev/null");
         const ScratchFolder folder;
-        const RefusedFallocate refused(folder / "called");
-        ExpectSuccess(RunTesmcon(Arguments(stereo16, "/dev/null"), folder.path()));
+        ExpectSuccess(RunWithRefusedFallocate(Arguments(stereo16, "/dev/null"), folder.path()));
         EXPECT_FALSE(std::filesystem::exists(folder / "called"));
     }
     {
@@ -184,10 +177,7 @@ TEST(ZeroRangeTest, APipeOrADeviceIsWrittenNeverAskedForARange) {
         ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
         std::string received;
         std::thread reader([&] { received = ReadBytes(folder / "fifo"); });
-        {
-            const RefusedFallocate refused(folder / "called");
-            ExpectSuccess(RunTesmcon(Arguments(stereo16, "fifo"), folder.path()));
-        }
+        ExpectSuccess(RunWithRefusedFallocate(Arguments(stereo16, "fifo"), folder.path()));
         reader.join();
         EXPECT_FALSE(std::filesystem::exists(folder / "called"));
         EXPECT_EQ(received.size(), wanted.size());
@@ -231,11 +221,15 @@ TEST(ZeroRangeTest, AFullDiskGivesWriteErrorAndWhatTheWritesLeave) {
     }
     // 60 seconds of 192,000 bytes (16-bit stereo) against a disk of a few MiB,
     // beside the same bytes in 8-bit stereo at twice the rate, which are
-    // written as they always were.
+    // written as they always were. tmpfs refuses the range at once; ext4
+    // allocates part of it before it finds the disk full.
     const std::vector<std::string> zeros{"-s", "60", "-h", "48000", "-t", "4", "full.wav"};
     const std::vector<std::string> written{"-s", "60", "-h", "96000", "-t", "2", "full.wav"};
     for (const char* type : {"tmpfs", "ext4"}) {
         SCOPED_TRACE(type);
+        if (std::string(type) == "ext4" && !std::filesystem::exists("/dev/loop-control")) {
+            GTEST_SKIP() << "no loop devices here to mount a small ext4 on";
+        }
         const ScratchFolder folder;
         auto partialFile = [&](const std::vector<std::string>& arguments) {
             const SmallDisk disk(type, folder / "disk");
