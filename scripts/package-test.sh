@@ -2,20 +2,20 @@
 # Checks the Debian packages of the packaged build and the Windows ZIP of a
 # console-only Windows build:
 #   - the desktop entry and the man pages pass their linters;
-#   - the packaged build (scripts/package-build.sh, into BUILD_DIR, default
-#     build-deb/) gives tesmcon without Qt, tesmwin with Qt and the font,
-#     and tesm with both, and lintian --pedantic finds nothing in them;
+#   - the packages that scripts/package-build.sh builds from debian/ (into
+#     BUILD_DIR, default build-deb/) are tesmcon without Qt, tesmwin with Qt
+#     and the font, and tesm with both, and lintian --pedantic finds nothing
+#     in them or in the source package;
 #   - the programs are hardened: PIE, RELRO, bind-now, the stack protector,
 #     and fortified calls where the code makes checkable ones;
 #   - tesmwin's icons: every hicolor size, the SVG, the 32-pixel one the
 #     window's MAINICON picture; its AppStream metainfo validates;
 #   - each package installs alone and is removed again (tesm with the two),
-#     and the installed programs run;
+#     and the installed programs pass their tests of debian/tests/;
 #   - a console-only Windows build configures, builds and packs a ZIP of
 #     tesmcon.exe (with its version and manifest), README.txt and
 #     LICENSE.txt, both with CRLF line ends and a UTF-8 byte-order mark.
-# Needs root (it installs and removes the packages). TESM_MAINTAINER names
-# the packages' maintainer (scripts/package-build.sh).
+# Needs root (it installs and removes the packages).
 # Usage: scripts/package-test.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,13 +58,15 @@ depends() { dpkg-deb -f "${deb[$1]}" Depends; }
 for needed in libqt6widgets6 fonts-ipafont-gothic; do
     grep -q "\\b$needed\\b" <<<"$(depends tesmwin)" || fail "tesmwin's Depends lack $needed: $(depends tesmwin)"
 done
-[ "$(depends tesm)" = "tesmcon (= $version), tesmwin (= $version)" ] || fail "tesm's Depends: $(depends tesm)"
+# tesm: the two of its own source version, binNMUs of them included.
+[ "$(depends tesm)" = "tesmcon (<< $version.1~), tesmcon (>= $version), tesmwin (<< $version.1~), tesmwin (>= $version)" ] \
+    || fail "tesm's Depends: $(depends tesm)"
 # Qt's translations of the window's dialogs: wanted, not needed.
 [ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = qt6-translations-l10n ] \
     || fail "tesmwin's Recommends: $(dpkg-deb -f "${deb[tesmwin]}" Recommends)"
 for package in tesmcon tesmwin tesm; do echo "$package: Depends: $(depends $package)"; done
 
-lint=$(lintian --pedantic -I "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
+lint=$(lintian --pedantic -I "$build/tesm_$version.dsc" "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
 [ -z "$lint" ] || fail "lintian --pedantic: $lint"
 echo "lintian --pedantic: nothing to report"
 
@@ -100,7 +102,7 @@ for size in 16 24 32 48 64 128 256; do
         || fail "no ${size}x$size PNG icon"
 done
 grep -q '<svg' "$icons/scalable/apps/tesmwin.svg" || fail "no scalable icon"
-differing=$(compare -metric AE "$icons/32x32/apps/tesmwin.png" "$build/window/MAINICON.xpm" null: 2>&1) || true
+differing=$(compare -metric AE "$icons/32x32/apps/tesmwin.png" "$build"/tesm-*/obj-*/window/MAINICON.xpm null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the 32x32 icon differs from MAINICON in $differing pixels"
 appstreamcli validate --no-net "$files/share/metainfo/org.tesm.tesmwin.metainfo.xml" >/dev/null \
     || fail "metainfo: $(appstreamcli validate --no-net "$files/share/metainfo/org.tesm.tesmwin.metainfo.xml")"
@@ -121,18 +123,9 @@ install_packages() {
 install_packages "${deb[tesmcon]}"
 installed=(tesmcon)
 [ ! -e /usr/bin/tesmwin ] || fail "tesmcon alone installed /usr/bin/tesmwin"
-# The installed tesmcon: 2 seconds of 16-bit mono at 11025 Hz.
-(cd "$work" && /usr/bin/tesmcon -s 2 -h 11025 -t 3 out.wav >stdout 2>stderr </dev/null) \
-    || fail "/usr/bin/tesmcon exited with status $?"
-[ "$(cat "$work/stdout")" = "succes!" ] && [ ! -s "$work/stderr" ] || fail "/usr/bin/tesmcon's messages are wrong"
-# RIFF, riffSize 44136, WAVE, fmt , 16, PCM, mono, 11025 Hz, 22050 B/s, align 2, 16 bits, data, 44100.
-expected_header='52494646 68ac0000 57415645 666d7420 10000000 0100 0100 112b0000 22560000 0200 1000 64617461 44ac0000'
-header=$(head -c 44 "$work/out.wav" | od -An -v -tx1 | tr -d ' \n')
-[ "$header" = "$(tr -d ' ' <<<"$expected_header")" ] || fail "header bytes: $header"
-[ "$(stat -c %s "$work/out.wav")" -eq 44144 ] || fail "file size $(stat -c %s "$work/out.wav"), expected 44144"
-[ "$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)" -eq 0 ] || fail "the data bytes are not all 0"
-file -b "$work/out.wav" | grep -q 'WAVE audio, Microsoft PCM, 16 bit, mono 11025 Hz' \
-    || fail "file(1) reads: $(file -b "$work/out.wav")"
+# The installed program's own test, as autopkgtest runs it.
+AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmcon-writes-file" >/dev/null \
+    || fail "debian/tests/tesmcon-writes-file failed"
 remove_packages
 [ ! -e /usr/bin/tesmcon ] || fail "/usr/bin/tesmcon is still there after tesmcon was removed"
 echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed"
@@ -141,9 +134,8 @@ install_packages "${deb[tesmwin]}"
 installed=(tesmwin)
 [ ! -e /usr/bin/tesmcon ] || fail "tesmwin alone installed /usr/bin/tesmcon"
 # Without a display the installed window says so: it starts, its libraries found.
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb /usr/bin/tesmwin 2>&1 </dev/null) && status=0 || status=$?
-[ "$status" -eq 1 ] && grep -q '^tesmwin: cannot open a display' <<<"$message" \
-    || fail "/usr/bin/tesmwin without a display: status $status, $message"
+AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmwin-without-display" >/dev/null \
+    || fail "debian/tests/tesmwin-without-display failed"
 remove_packages
 [ ! -e /usr/bin/tesmwin ] || fail "/usr/bin/tesmwin is still there after tesmwin was removed"
 echo "tesmwin alone: installed, started, removed"

@@ -2,15 +2,15 @@
 # Makes a release into dist/ from the committed tree, and checks it:
 #   - tesm-VERSION.tar.gz, the source archive (git archive of HEAD); all
 #     that follows is built from it, unpacked into a folder of its own;
-#   - the Debian packages tesmcon, tesmwin and tesm, from the hardened
-#     packaged build, checked by scripts/package-test.sh (lintian, each
+#   - the Debian packages tesmcon, tesmwin and tesm, built from debian/ by
+#     dpkg-buildpackage, checked by scripts/package-test.sh (lintian, each
 #     installed alone and removed, ...);
 #   - tesm-VERSION-win32.zip and tesm-VERSION-win64.zip, checked for their
 #     files (scripts/check-windows-zip.sh);
 #   - SHA256SUMS over all of them, checked with sha256sum -c.
 # Run as root on Debian 12: it installs what it lacks and installs and
-# removes the packages. TESM_MAINTAINER names the packages' maintainer.
-# Usage: [TESM_MAINTAINER="Name <address>"] [JOBS=N] scripts/release.sh
+# removes the packages.
+# Usage: [JOBS=N] scripts/release.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$root/dist
