@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the Debian packages of the packaged build and the Windows ZIP of a
+# Checks the Debian packages built from debian/ and the Windows ZIP of a
 # console-only Windows build:
 #   - the desktop entry and the man pages pass their linters;
 #   - the packages that scripts/package-build.sh builds from debian/ (into
@@ -28,7 +28,7 @@ fail() {
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: it installs and removes the tesm packages"
 if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
-    fail "$build is a test build; the packaged build needs a folder of its own (default build-deb/)"
+    fail "$build is a test build; the packages need a folder of their own (default build-deb/)"
 fi
 "$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian appstream \
     librsvg2-bin imagemagick g++-mingw-w64-i686
