@@ -28,6 +28,10 @@ source_files() {
 upstream=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version | sed 's/-[^-]*$//')
 # The orig tarball's times: the changelog's, as dpkg-buildpackage takes them.
 timestamp=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
+# The upstream version is the project's: debian/changelog must agree.
+project_version=$(sed -n 's/^project(tesm VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
+[ "$upstream" = "$project_version" ] \
+    || { echo "debian/changelog's upstream version $upstream is not the project's $project_version" >&2; exit 1; }
 folder=tesm-$upstream
 
 # Modes as a umask of 022 gives them, whatever the caller's.
