@@ -2,6 +2,7 @@
 # Checks the Debian packages built from debian/ and the Windows ZIP of a
 # console-only Windows build:
 #   - the desktop entry and the man pages pass their linters;
+#   - debian/copyright names LICENSE's holders and terms;
 #   - the packages that scripts/package-build.sh builds from debian/ (into
 #     BUILD_DIR, default build-deb/) are tesmcon without Qt, tesmwin with Qt
 #     and the font, and tesm with both, and lintian --pedantic finds nothing
@@ -41,6 +42,12 @@ for page in "$root"/packaging/*.1; do
     [ -z "$lint" ] || fail "$(basename "$page"): $lint"
 done
 echo "desktop entry and man pages: lint clean"
+# debian/copyright states the licence of LICENSE, word for word.
+expat=$(sed -n '/^License: Expat$/,/^$/{/^ /p}' "$root/debian/copyright" | sed 's/^ //; s/^\.$//')
+[ "$expat" = "$(sed -n '/^Permission/,$p' "$root/LICENSE")" ] || fail "debian/copyright's Expat terms are not LICENSE's"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$root/LICENSE")" "$root/debian/copyright" \
+    || fail "debian/copyright's holders are not LICENSE's"
+echo "debian/copyright: LICENSE's holders and terms"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
