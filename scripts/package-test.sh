@@ -2,9 +2,8 @@
 # Makes the packaged build (scripts/package-build.sh) and checks its Debian
 # packages (linters, Depends, hardening, icons, each installed alone, run and
 # removed) and a console-only Windows ZIP; the checks: HACKING.md. Run as
-# root: it installs and removes the packages. TESM_MAINTAINER names the
-# packages' maintainer.
-# Usage: [TESM_MAINTAINER="Name <address>"] scripts/package-test.sh [BUILD_DIR]   (default build-deb/)
+# root: it installs and removes the packages.
+# Usage: scripts/package-test.sh [BUILD_DIR]   (default build-deb/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-deb}")
@@ -16,7 +15,7 @@ fail() {
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: it installs and removes the tesm packages"
 if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
-    fail "$build is a test build; the packaged build needs a folder of its own (default build-deb/)"
+    fail "$build is a test build; the packages need a folder of their own (default build-deb/)"
 fi
 "$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian appstream \
     librsvg2-bin imagemagick g++-mingw-w64-i686 python3 libsndfile1
@@ -29,6 +28,12 @@ for page in "$root"/packaging/*.1; do
     [ -z "$lint" ] || fail "$(basename "$page"): $lint"
 done
 echo "desktop entry and man pages: lint clean"
+# debian/copyright states the licence of LICENSE, word for word.
+expat=$(sed -n '/^License: Expat$/,/^$/{/^ /p}' "$root/debian/copyright" | sed 's/^ //; s/^\.$//')
+[ "$expat" = "$(sed -n '/^Permission/,$p' "$root/LICENSE")" ] || fail "debian/copyright's Expat terms are not LICENSE's"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$root/LICENSE")" "$root/debian/copyright" \
+    || fail "debian/copyright's holders are not LICENSE's"
+echo "debian/copyright: LICENSE's holders and terms"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,13 +52,15 @@ depends() { dpkg-deb -f "${deb[$1]}" Depends; }
 for needed in libqt6widgets6 fonts-ipafont-gothic; do
     grep -q "\\b$needed\\b" <<<"$(depends tesmwin)" || fail "tesmwin's Depends lack $needed: $(depends tesmwin)"
 done
-[ "$(depends tesm)" = "tesmcon (= $version), tesmwin (= $version)" ] || fail "tesm's Depends: $(depends tesm)"
+# tesm: the two of its own source version, binNMUs of them included.
+[ "$(depends tesm)" = "tesmcon (<< $version.1~), tesmcon (>= $version), tesmwin (<< $version.1~), tesmwin (>= $version)" ] \
+    || fail "tesm's Depends: $(depends tesm)"
 # Qt's translations of the window's dialogs: wanted, not needed.
 [ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = qt6-translations-l10n ] \
     || fail "tesmwin's Recommends: $(dpkg-deb -f "${deb[tesmwin]}" Recommends)"
 for package in tesmcon tesmwin tesm; do echo "$package: Depends: $(depends $package)"; done
 
-lint=$(lintian --pedantic -I "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
+lint=$(lintian --pedantic -I "$build/tesm_$version.dsc" "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
 [ -z "$lint" ] || fail "lintian --pedantic: $lint"
 echo "lintian --pedantic: nothing to report"
 
@@ -89,7 +96,7 @@ for size in 16 24 32 48 64 128 256; do
         || fail "no ${size}x$size PNG icon"
 done
 grep -q '<svg' "$icons/scalable/apps/tesmwin.svg" || fail "no scalable icon"
-differing=$(compare -metric AE "$icons/32x32/apps/tesmwin.png" "$build/window/MAINICON.xpm" null: 2>&1) || true
+differing=$(compare -metric AE "$icons/32x32/apps/tesmwin.png" "$build"/tesm-*/obj-*/window/MAINICON.xpm null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the 32x32 icon differs from MAINICON in $differing pixels"
 appstreamcli validate --no-net "$files/share/metainfo/org.tesm.tesmwin.metainfo.xml" >/dev/null \
     || fail "metainfo: $(appstreamcli validate --no-net "$files/share/metainfo/org.tesm.tesmwin.metainfo.xml")"
@@ -110,14 +117,9 @@ install_packages() {
 install_packages "${deb[tesmcon]}"
 installed=(tesmcon)
 [ ! -e /usr/bin/tesmwin ] || fail "tesmcon alone installed /usr/bin/tesmwin"
-# The installed tesmcon: 2 seconds of 16-bit mono at 11025 Hz.
-(cd "$work" && /usr/bin/tesmcon -s 2 -h 11025 -t 3 out.wav >stdout 2>stderr </dev/null) \
-    || fail "/usr/bin/tesmcon exited with status $?"
-[ "$(cat "$work/stdout")" = "succes!" ] && [ ! -s "$work/stderr" ] || fail "/usr/bin/tesmcon's messages are wrong"
-# Byte by byte and as libsndfile reads it, by the desktop tests' file model.
-python3 "$root/tests/desktop/wave_files.py" "$work/out.wav" 2 11025 16 1 || fail "/usr/bin/tesmcon's file is wrong"
-file -b "$work/out.wav" | grep -q 'WAVE audio, Microsoft PCM, 16 bit, mono 11025 Hz' \
-    || fail "file(1) reads: $(file -b "$work/out.wav")"
+# The installed program's own test, as autopkgtest runs it.
+AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmcon-writes-file" >/dev/null \
+    || fail "debian/tests/tesmcon-writes-file failed"
 remove_packages
 [ ! -e /usr/bin/tesmcon ] || fail "/usr/bin/tesmcon is still there after tesmcon was removed"
 echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed"
@@ -126,9 +128,8 @@ install_packages "${deb[tesmwin]}"
 installed=(tesmwin)
 [ ! -e /usr/bin/tesmcon ] || fail "tesmwin alone installed /usr/bin/tesmcon"
 # Without a display the installed window says so: it starts, its libraries found.
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb /usr/bin/tesmwin 2>&1 </dev/null) && status=0 || status=$?
-[ "$status" -eq 1 ] && grep -q '^tesmwin: cannot open a display' <<<"$message" \
-    || fail "/usr/bin/tesmwin without a display: status $status, $message"
+AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmwin-without-display" >/dev/null \
+    || fail "debian/tests/tesmwin-without-display failed"
 remove_packages
 [ ! -e /usr/bin/tesmwin ] || fail "/usr/bin/tesmwin is still there after tesmwin was removed"
 echo "tesmwin alone: installed, started, removed"

@@ -3,8 +3,8 @@
 # source archive, and from it the Debian packages (scripts/package-test.sh),
 # the two Windows ZIPs (scripts/windows-zip.sh) and SHA256SUMS. Run as root
 # on Debian 12: it installs what it lacks and installs and removes the
-# packages. TESM_MAINTAINER names the packages' maintainer.
-# Usage: [TESM_MAINTAINER="Name <address>"] [JOBS=N] scripts/release.sh
+# packages.
+# Usage: [JOBS=N] scripts/release.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$root/dist

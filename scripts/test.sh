@@ -12,7 +12,7 @@ jobs=$(nproc)
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 # The window on a real X display, driven as a person drives it.
 bash "$root/tests/desktop/run.sh" "$root/build"
-"$root/scripts/package-test.sh"  # the packaged build, in build-deb/
+"$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
