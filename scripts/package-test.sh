@@ -117,6 +117,25 @@ install_packages() {
     "$root/scripts/apt-get.sh" install "$@" >"$work/apt.log" 2>&1 \
         || fail "apt-get install $*: $(cat "$work/apt.log")"
 }
+# Removes what is installed as the README tells its reader to: with the first
+# of its `sudo apt-get remove` lines that names every installed package,
+# taken as it stands.
+remove_as_the_readme_says() {
+    local line names package named
+    while read -r line; do
+        read -ra names <<<"${line#sudo apt-get remove }"
+        named=1
+        for package in "${installed[@]}"; do
+            [[ " ${names[*]} " == *" $package "* ]] || named=0
+        done
+        ((named)) || continue
+        "$root/scripts/apt-get.sh" remove "${names[@]}" >"$work/apt.log" 2>&1 \
+            || fail "the README's \"$line\" with ${installed[*]} installed: $(cat "$work/apt.log")"
+        installed=()
+        return
+    done < <(grep -o '^sudo apt-get remove [a-z ]*' "$root/README.md")
+    fail "the README has no removal line for ${installed[*]}"
+}
 
 install_packages "${deb[tesmcon]}"
 installed=(tesmcon)
@@ -133,9 +152,9 @@ header=$(head -c 44 "$work/out.wav" | od -An -v -tx1 | tr -d ' \n')
 [ "$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)" -eq 0 ] || fail "the data bytes are not all 0"
 file -b "$work/out.wav" | grep -q 'WAVE audio, Microsoft PCM, 16 bit, mono 11025 Hz' \
     || fail "file(1) reads: $(file -b "$work/out.wav")"
-remove_packages
+remove_as_the_readme_says
 [ ! -e /usr/bin/tesmcon ] || fail "/usr/bin/tesmcon is still there after tesmcon was removed"
-echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed"
+echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed by the README's line"
 
 install_packages "${deb[tesmwin]}"
 installed=(tesmwin)
@@ -144,15 +163,22 @@ installed=(tesmwin)
 message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb /usr/bin/tesmwin 2>&1 </dev/null) && status=0 || status=$?
 [ "$status" -eq 1 ] && grep -q '^tesmwin: cannot open a display' <<<"$message" \
     || fail "/usr/bin/tesmwin without a display: status $status, $message"
-remove_packages
+remove_as_the_readme_says
 [ ! -e /usr/bin/tesmwin ] || fail "/usr/bin/tesmwin is still there after tesmwin was removed"
-echo "tesmwin alone: installed, started, removed"
+echo "tesmwin alone: installed, started, removed by the README's line"
 
 install_packages "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
 installed=(tesm tesmcon tesmwin)
 [ -x /usr/bin/tesmcon ] && [ -x /usr/bin/tesmwin ] || fail "tesm did not bring both programs"
-remove_packages
-echo "tesm with its two: installed, removed"
+# Each package's documentation folder holds the README for its user.
+for package in "${installed[@]}"; do
+    readme=/usr/share/doc/$package/README.md.gz
+    zgrep -q '^## tesmcon, the console maker' "$readme" && ! zgrep -q 'HACKING' "$readme" \
+        || fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+done
+remove_as_the_readme_says
+[ ! -e /usr/bin/tesmcon ] && [ ! -e /usr/bin/tesmwin ] || fail "a program is still there after the removal"
+echo "tesm with its two: installed, each README the user's, removed"
 trap 'rm -rf "$work"' EXIT
 
 # A console-only Windows build: configured, built, packed.

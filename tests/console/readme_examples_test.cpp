@@ -1,4 +1,4 @@
-// The command lines that README.md and the man page give as examples, each
+// The command lines that README.md and tesmcon(1) give as examples, each
 // once, with what they say it does; run on the built tesmcon.
 #include <gtest/gtest.h>
 
@@ -45,6 +45,11 @@ const Example kExamples[] = {
     {{"x.wav", "-s"}, {"x.wav", 1, 8, 8000, 60}},
     {{"-s", "1", "*.wav"}, {"*.wav", 1, 8, 8000, 1}},
     {{"-s", "1", kLongestName}, {kLongestName, 1, 8, 8000, 1}},
+    // The man page's.
+    {{"out.wav", "-s", "10", "-h", "44100", "-t", "4"}, {"out.wav", 2, 16, 44100, 10}},
+    {{"-s", "3600", "-h", "11025", "hour.wav"}, {"hour.wav", 1, 8, 11025, 3600}},
+    {{"-s", "0", "x.wav"}, {"x.wav", 1, 8, 8000, 60}},
+    {{"-h", "-s", "10"}, {"TESMWAV.WAV", 1, 8, 8000, 10}},
 };
 
 TEST(ReadmeExamplesTest, EachExampleMakesTheFileItIsSaidTo) {
