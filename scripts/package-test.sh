@@ -113,6 +113,25 @@ install_packages() {
     "$root/scripts/apt-get.sh" install "$@" >"$work/apt.log" 2>&1 \
         || fail "apt-get install $*: $(cat "$work/apt.log")"
 }
+# Removes what is installed as the README tells its reader to: with the first
+# of its `sudo apt-get remove` lines that names every installed package,
+# taken as it stands.
+remove_as_the_readme_says() {
+    local line names package named
+    while read -r line; do
+        read -ra names <<<"${line#sudo apt-get remove }"
+        named=1
+        for package in "${installed[@]}"; do
+            [[ " ${names[*]} " == *" $package "* ]] || named=0
+        done
+        ((named)) || continue
+        "$root/scripts/apt-get.sh" remove "${names[@]}" >"$work/apt.log" 2>&1 \
+            || fail "the README's \"$line\" with ${installed[*]} installed: $(cat "$work/apt.log")"
+        installed=()
+        return
+    done < <(grep -o '^sudo apt-get remove [a-z ]*' "$root/README.md")
+    fail "the README has no removal line for ${installed[*]}"
+}
 
 install_packages "${deb[tesmcon]}"
 installed=(tesmcon)
@@ -120,9 +139,9 @@ installed=(tesmcon)
 # The installed program's own test, as autopkgtest runs it.
 AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmcon-writes-file" >/dev/null \
     || fail "debian/tests/tesmcon-writes-file failed"
-remove_packages
+remove_as_the_readme_says
 [ ! -e /usr/bin/tesmcon ] || fail "/usr/bin/tesmcon is still there after tesmcon was removed"
-echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed"
+echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed by the README's line"
 
 install_packages "${deb[tesmwin]}"
 installed=(tesmwin)
@@ -130,15 +149,22 @@ installed=(tesmwin)
 # Without a display the installed window says so: it starts, its libraries found.
 AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmwin-without-display" >/dev/null \
     || fail "debian/tests/tesmwin-without-display failed"
-remove_packages
+remove_as_the_readme_says
 [ ! -e /usr/bin/tesmwin ] || fail "/usr/bin/tesmwin is still there after tesmwin was removed"
-echo "tesmwin alone: installed, started, removed"
+echo "tesmwin alone: installed, started, removed by the README's line"
 
 install_packages "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
 installed=(tesm tesmcon tesmwin)
 [ -x /usr/bin/tesmcon ] && [ -x /usr/bin/tesmwin ] || fail "tesm did not bring both programs"
-remove_packages
-echo "tesm with its two: installed, removed"
+# Each package's documentation folder holds the README for its user.
+for package in "${installed[@]}"; do
+    readme=/usr/share/doc/$package/README.md.gz
+    zgrep -q '^## tesmcon, the console maker' "$readme" && ! zgrep -q 'HACKING' "$readme" \
+        || fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+done
+remove_as_the_readme_says
+[ ! -e /usr/bin/tesmcon ] && [ ! -e /usr/bin/tesmwin ] || fail "a program is still there after the removal"
+echo "tesm with its two: installed, each README the user's, removed"
 trap 'rm -rf "$work"' EXIT
 
 # A console-only Windows build: configured, built, packed.

@@ -17,7 +17,7 @@ fail() {
 [ "$(id -u)" -eq 0 ] || fail "must run as root: the package checks install and remove the packages"
 "$root/scripts/need-packages.sh" --project git g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # A release is what is committed, nothing else.
-[ -z "$(git -C "$root" status --porcelain)" ] || fail "the tree has uncommitted changes: commit them first"
+"$root/scripts/committed-tree.sh" "$root" || fail "a release is made from the last commit alone"
 version=$("$root/scripts/project-version.sh")
 
 rm -rf "$dist"

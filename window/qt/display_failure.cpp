@@ -36,7 +36,7 @@ std::string NoDisplayLine() {
         reason = "no display answers at " + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11);
     }
     return "tesmwin: cannot open a display (" + reason +
-           "); run it on a desktop, or set QT_QPA_PLATFORM=offscreen";
+           "); run it on a desktop, or set DISPLAY or WAYLAND_DISPLAY to a display that runs";
 }
 
 void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
