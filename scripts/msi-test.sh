@@ -53,9 +53,18 @@ export WINEDLLOVERRIDES=winemenubuilder.exe=d  # no menu entries or icons in the
 export LANG=C.UTF-8
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
+# The registry as the installer sees it: the 32- or the 64-bit view.
+case "$(basename "$msi")" in
+    *-win32.msi) registry_view=/reg:32 ;;
+    *) registry_view=/reg:64 ;;
+esac
+registry_query() {
+    wine reg query "$@" "$registry_view" 2>/dev/null | tr -d '\r'
+}
+
 # The value NAME of the uninstall entry of PRODUCT_CODE, or nothing.
 uninstall_value() {
-    wine reg query "$uninstall_key\\$1" /v "$2" 2>/dev/null | tr -d '\r' \
+    registry_query "$uninstall_key\\$1" /v "$2" \
         | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
@@ -112,7 +121,7 @@ test_in_prefix() {
     [ "$(uninstall_value "$product_code" DisplayVersion)" = "$version" ] || fail "$case_name: uninstall entry's version"
     [ "$(uninstall_value "$product_code" Publisher)" = "$vendor" ] || fail "$case_name: uninstall entry's publisher"
     local icon='C:\windows\Installer\'"$product_code"'\tesmwin.exe'
-    wine reg query 'HKLM\Software\Classes\Installer\Products' /s | tr -d '\r' \
+    registry_query 'HKLM\Software\Classes\Installer\Products' /s \
         | grep -qxF "    ProductIcon    REG_SZ    $icon" || fail "$case_name: the product's icon is not registered"
     cmp -s "$payload/tesmwin.exe" "$(winepath -u "$icon")" || fail "$case_name: the product's icon is not tesmwin.exe's"
 
