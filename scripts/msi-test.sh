@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-"$root/scripts/need-packages.sh" wine wine64 wine32:i386 msitools diffoscope-minimal
+"$root/scripts/need-wine.sh" msitools diffoscope-minimal
 
 fail() {
     echo "msi-test: $*" >&2

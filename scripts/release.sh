@@ -7,6 +7,8 @@
 #     installed alone and removed, ...);
 #   - tesm-VERSION-win32.zip and tesm-VERSION-win64.zip, checked for their
 #     files (scripts/check-windows-zip.sh);
+#   - tesm-VERSION-win32.msi and tesm-VERSION-win64.msi, the installers of
+#     the same files, checked under wine (scripts/msi-test.sh);
 #   - SHA256SUMS over all of them, checked with sha256sum -c.
 # Run as root on Debian 12: it installs what it lacks and installs and
 # removes the packages. TESM_MAINTAINER names the packages' maintainer.
@@ -50,6 +52,10 @@ for target in i686:win32 x86_64:win64; do
     zip=$build/tesm-$version-${target#*:}.zip
     "$source/scripts/check-windows-zip.sh" "$zip" tesmcon.exe tesmwin.exe README.txt LICENSE.txt
     cp "$zip" "$dist/"
+    # The installer: its dates those of the last commit (the unpacked source has no history).
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} \
+        "$source/scripts/msi-test.sh" "$build"
+    cp "$build/tesm-$version-${target#*:}.msi" "$dist/"
 done
 
 (cd "$dist" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)

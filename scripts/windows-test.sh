@@ -4,7 +4,8 @@
 # display with a window manager that this script starts and stops (those
 # that hold at any DPI also at 120 and 144 DPI); then, on
 # the same display and wine server, the desktop scenarios of tests/desktop/
-# against the 32-bit tesmwin.exe.
+# against the 32-bit tesmwin.exe; and for each target its ZIP and its
+# installer (scripts/msi-test.sh).
 # Installs the cross compilers, wine, the display and what the scenarios need
 # when they are missing (as root; otherwise prints the commands and stops).
 # Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...
@@ -15,17 +16,8 @@ jobs=${JOBS:-$(nproc)}  # JOBS=N to share the machine
 targets=("$@")
 ((${#targets[@]})) || targets=(i686 x86_64)
 
-# wine32 runs the 32-bit programs; it comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "wine32 comes from the i386 architecture. Enable it with:" >&2
-        echo "  sudo dpkg --add-architecture i386" >&2
-        exit 1
-    fi
-    dpkg --add-architecture i386
-fi
-"$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
-    wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic \
+"$root/scripts/need-wine.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
+    xvfb xauth openbox x11-utils fonts-ipafont-gothic \
     xdotool imagemagick librsvg2-bin python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
@@ -78,4 +70,6 @@ for target in "${targets[@]}"; do
     (cd "$build" && cpack >/dev/null)
     "$root/scripts/check-windows-zip.sh" "$build"/tesm-*-win*.zip \
         tesmcon.exe tesmwin.exe README.txt LICENSE.txt
+    # The installer of the same files: built twice, installed under wine.
+    "$root/scripts/msi-test.sh" "$build"
 done
