@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 BUILD_DIR [VERSION]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-"$root/scripts/need-packages.sh" wixl gir1.2-libmsi-1.0 python3-gi >&2
+"$root/scripts/need-packages.sh" wixl gir1.2-libmsi-1.0 python3-gi icoutils >&2
 
 # What CPack was configured with for the ZIP of this build.
 cpack_value() {
@@ -41,11 +41,18 @@ listed=$(cd "$payload" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' '
 expected=$(printf '%s\n' "${files[@]}" | sort | tr '\n' ' ')
 [ "$listed" = "$expected" ] || { echo "$build installs $listed, expected $expected" >&2; exit 1; }
 touch -d "@$epoch" "$payload"/*
+# The program's own icon (its MAINICON group) for the Start menu and the list
+# of programs, beside the files: the .exe itself would be stored again.
+icon=$build/msi-icon/tesmwin.ico  # where packaging/tesm.wxs looks for it
+mkdir -p "${icon%/*}"
+wrestool -x -t 14 -n MAINICON -o "$icon" "$payload/tesmwin.exe"
+touch -d "@$epoch" "$icon"
 
 # A product code for each target and version (a major upgrade needs a new
 # one), a package code for each distinct package: both name-based UUIDs.
 defines=(-D "Version=$version" -D "Vendor=$vendor" -D "Platform=$platform")
-inputs=$( (printf '%s\n' "${defines[@]}"; cat "$root/packaging/tesm.wxs"; cd "$payload" && sha256sum "${files[@]}") | sha256sum)
+inputs=$( (printf '%s\n' "${defines[@]}"; cat "$root/packaging/tesm.wxs"; cd "$payload" && sha256sum "${files[@]}" ../msi-icon/tesmwin.ico) \
+    | sha256sum)
 name_uuid() {
     /usr/bin/python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.NAMESPACE_URL, sys.argv[1])).upper())' "$1"
 }

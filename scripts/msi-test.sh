@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-"$root/scripts/need-wine.sh" msitools diffoscope-minimal
+"$root/scripts/need-wine.sh" msitools icoutils diffoscope-minimal
 
 fail() {
     echo "msi-test: $*" >&2
@@ -120,10 +120,11 @@ test_in_prefix() {
     [ "$(uninstall_value "$product_code" DisplayName)" = tesm ] || fail "$case_name: no uninstall entry named tesm"
     [ "$(uninstall_value "$product_code" DisplayVersion)" = "$version" ] || fail "$case_name: uninstall entry's version"
     [ "$(uninstall_value "$product_code" Publisher)" = "$vendor" ] || fail "$case_name: uninstall entry's publisher"
-    local icon='C:\windows\Installer\'"$product_code"'\tesmwin.exe'
+    local icon='C:\windows\Installer\'"$product_code"'\tesmwin.ico'
     registry_query 'HKLM\Software\Classes\Installer\Products' /s \
         | grep -qxF "    ProductIcon    REG_SZ    $icon" || fail "$case_name: the product's icon is not registered"
-    cmp -s "$payload/tesmwin.exe" "$(winepath -u "$icon")" || fail "$case_name: the product's icon is not tesmwin.exe's"
+    cmp -s <(wrestool -x -t 14 -n MAINICON "$folder/tesmwin.exe") "$(winepath -u "$icon")" \
+        || fail "$case_name: the product's icon is not tesmwin.exe's"
 
     # The Start-menu shortcut: it starts tesmwin.exe (not the other program)
     # with tesmwin.exe's icon. wine puts a per-machine shortcut in the
