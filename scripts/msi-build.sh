@@ -51,8 +51,8 @@ touch -d "@$epoch" "$icon"
 # A product code for each target and version (a major upgrade needs a new
 # one), a package code for each distinct package: both name-based UUIDs.
 defines=(-D "Version=$version" -D "Vendor=$vendor" -D "Platform=$platform")
-inputs=$( (printf '%s\n' "${defines[@]}"; cat "$root/packaging/tesm.wxs"; cd "$payload" && sha256sum "${files[@]}" ../msi-icon/tesmwin.ico) \
-    | sha256sum)
+inputs=$( (printf '%s\n' "${defines[@]}"; cat "$root/packaging/tesm.wxs"
+           cd "$payload" && sha256sum "${files[@]}" ../msi-icon/tesmwin.ico) | sha256sum)
 name_uuid() {
     /usr/bin/python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.NAMESPACE_URL, sys.argv[1])).upper())' "$1"
 }

@@ -3,12 +3,12 @@
 # two builds of the same inputs at other times, from another path and in
 # another time zone, give the same bytes; then, in fresh wine prefixes of
 # their own (the 32-bit installer in a 32-bit and in a 64-bit prefix, the
-# 64-bit one in a 64-bit prefix), msiexec installs it silently: the four
-# files in Program Files, the Start-menu shortcut to tesmwin.exe with its
-# icon, the entry in the list of installed programs, the installed
-# tesmcon.exe making a correct file; it replaces the version before and
-# refuses to replace itself by that one; and after removal nothing of it
-# is left. Installs msitools and wine when missing (as root).
+# 64-bit one in a 64-bit prefix, which a 32-bit prefix refuses), msiexec
+# installs it silently: the four files in Program Files, the Start-menu
+# shortcut to tesmwin.exe with its icon, the entry in the list of installed
+# programs, the installed tesmcon.exe making a correct file; it replaces the
+# version before and refuses to replace itself by that one; and after
+# removal nothing of it is left. Installs msitools and wine when missing (as root).
 # Usage: [SOURCE_DATE_EPOCH=N] scripts/msi-test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -85,16 +85,22 @@ sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", 36 + data) + b"WAVEfmt "
     + b"data" + struct.pack("<I", data) + b"\x80" * data)'
 }
 
-# One installer in one fresh prefix: ARCH win32 or win64, and the folder of
-# Program Files in that prefix which the installer must use.
-test_in_prefix() {
-    local arch=$1 program_files=$2
-    export WINEPREFIX=$build/msi-wine/$arch WINEARCH=$arch
+# A fresh prefix of its own, ARCH win32 or win64, for the commands that follow.
+fresh_prefix() {
+    export WINEPREFIX=$build/msi-wine/$1 WINEARCH=$1
     trap 'wineserver -k 2>/dev/null || true; rm -rf "$first" "$other_path"' EXIT
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
-    local case_name="$(basename "$msi") in a $arch prefix"
+}
+
+# One installer in one fresh prefix: ARCH win32 or win64, and the folder of
+# Program Files in that prefix which the installer must use.
+test_in_prefix() {
+    local arch=$1 program_files=$2
+    fresh_prefix "$arch"
+    local case_name
+    case_name="$(basename "$msi") in a $arch prefix"
     local before
     before=$(cd "$WINEPREFIX" && find drive_c ! -type d | sort)
     local folder="$WINEPREFIX/drive_c/$program_files/tesm"
@@ -120,7 +126,7 @@ test_in_prefix() {
     [ "$(uninstall_value "$product_code" DisplayName)" = tesm ] || fail "$case_name: no uninstall entry named tesm"
     [ "$(uninstall_value "$product_code" DisplayVersion)" = "$version" ] || fail "$case_name: uninstall entry's version"
     [ "$(uninstall_value "$product_code" Publisher)" = "$vendor" ] || fail "$case_name: uninstall entry's publisher"
-    local icon='C:\windows\Installer\'"$product_code"'\tesmwin.ico'
+    local icon="C:\\windows\\Installer\\$product_code\\tesmwin.ico"
     registry_query 'HKLM\Software\Classes\Installer\Products' /s \
         | grep -qxF "    ProductIcon    REG_SZ    $icon" || fail "$case_name: the product's icon is not registered"
     cmp -s <(wrestool -x -t 14 -n MAINICON "$folder/tesmwin.exe") "$(winepath -u "$icon")" \
@@ -174,5 +180,12 @@ case "$(basename "$msi")" in
         ;;
     *-win64.msi)
         test_in_prefix win64 "Program Files"
+        # 32-bit Windows refuses it (the package's platform is x64) and is left as it was.
+        fresh_prefix win32
+        before=$(cd "$WINEPREFIX" && find drive_c ! -type d | sort)
+        ! msiexec /i "$msi" 2>/dev/null || fail "$(basename "$msi") was installed in a win32 prefix"
+        [ "$before" = "$(cd "$WINEPREFIX" && find drive_c ! -type d | sort)" ] \
+            || fail "$(basename "$msi"): a refused install in a win32 prefix left files"
+        echo "$(basename "$msi") in a win32 prefix: refused"
         ;;
 esac
