@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a release into dist/ from the committed tree and checks it: the
 # source archive, and from it the Debian packages (scripts/package-test.sh),
-# the two Windows ZIPs (scripts/windows-zip.sh) and SHA256SUMS. Run as root
+# the two Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
+# (scripts/msi-test.sh) and SHA256SUMS. Run as root
 # on Debian 12: it installs what it lacks and installs and removes the
 # packages.
 # Usage: [JOBS=N] scripts/release.sh
@@ -36,8 +37,13 @@ echo "$source_archive: the source of $(git -C "$root" rev-parse --short HEAD)"
 cp "$work"/deb/*.deb "$dist/"
 
 for target in i686 x86_64; do
-    zip=$("$source/scripts/windows-zip.sh" "$target" "$work/$target" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
+    build=$work/$target
+    zip=$("$source/scripts/windows-zip.sh" "$target" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
     cp "$zip" "$dist/"
+    # The installer: its dates those of the last commit (the unpacked source has no history).
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)} \
+        "$source/scripts/msi-test.sh" "$build"
+    cp "${zip%.zip}.msi" "$dist/"
 done
 
 (cd "$dist" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)

@@ -2,8 +2,8 @@
 # Builds tesmcon, tesmwin and their tests for 32- and 64-bit Windows with
 # mingw-w64 and runs them under wine on a virtual display of its own, the
 # window's also at 120 and 144 DPI; then the desktop scenarios against the
-# 32-bit tesmwin.exe, and each target's ZIP (scripts/windows-zip.sh). The
-# set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
+# 32-bit tesmwin.exe, each target's ZIP (scripts/windows-zip.sh) and its
+# installer (scripts/msi-test.sh). The set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
 # commands and stops).
 # Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...   (default: both)
 set -euo pipefail
@@ -12,17 +12,8 @@ jobs=${JOBS:-$(nproc)}  # JOBS=N to share the machine
 targets=("$@")
 ((${#targets[@]})) || targets=(i686 x86_64)
 
-# wine32 runs the 32-bit programs; it comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "wine32 comes from the i386 architecture. Enable it with:" >&2
-        echo "  sudo dpkg --add-architecture i386" >&2
-        exit 1
-    fi
-    dpkg --add-architecture i386
-fi
-"$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
-    wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic \
+"$root/scripts/need-wine.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
+    xvfb xauth openbox x11-utils fonts-ipafont-gothic \
     xdotool imagemagick librsvg2-bin python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
@@ -73,4 +64,6 @@ for target in "${targets[@]}"; do
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
     "$root/scripts/windows-zip.sh" "$target" "$build" >/dev/null
+    # The installer of the same files: built twice, installed under wine.
+    "$root/scripts/msi-test.sh" "$build"
 done

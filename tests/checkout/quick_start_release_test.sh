@@ -7,7 +7,9 @@
 set -euo pipefail
 tesmcon=$1
 source=$2
-git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || { echo "$source is not a git checkout"; exit 77; }
+# The source's own checkout, not one it happens to be unpacked inside.
+[ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ] \
+    || { echo "$source is not a git checkout"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
