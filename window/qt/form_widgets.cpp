@@ -1,9 +1,13 @@
 #include "form_widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <utility>
 
 void FormSurface::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && childAt(event->position().toPoint()) == nullptr) {
@@ -48,13 +52,12 @@ void FormLineEdit::focusOutEvent(QFocusEvent* event) {
 
 FormRadioButton::FormRadioButton(QWidget* parent) : QRadioButton(parent) {
     setFocusPolicy(Qt::ClickFocus);
-    connect(this, &QAbstractButton::toggled, this,
-            [this](bool checked) { setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
-    // Every click, by mouse, key or arrow key, is a press followed by clicked().
-    connect(this, &QAbstractButton::pressed, this, [this] { checkedWhenPressed_ = isChecked(); });
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!checkedWhenPressed_ && isChecked()) {
-            emit checkedByClick();
+    // toggled comes for the button unchecked and for the one checked; a
+    // click on the checked button toggles nothing.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        if (checked) {
+            emit becameChecked();
         }
     });
 }
@@ -67,5 +70,45 @@ FormComboBox::FormComboBox(QWidget* parent) : QComboBox(parent) {
     // that the typed text names.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     connect(lineEdit(), &QLineEdit::textEdited, this, &FormComboBox::changed);
-    connect(this, &QComboBox::activated, this, &FormComboBox::changed);
+    // A pick that moves the index reports it here; Qt's activated follows
+    // at once for a pick from the list or by a key, and then adds nothing.
+    // A pick of the item already current comes as activated alone.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        reportedIndex_ = index;
+        emit changed();
+    });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (std::exchange(reportedIndex_, -1) != index) {
+            emit changed();
+        }
+    });
+    connect(view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FormComboBox::FollowListSelection);
+}
+
+void FormComboBox::showPopup() {
+    // An index change reported before the list opened belongs to no pick in it.
+    reportedIndex_ = -1;
+    // Qt selects the current item in the list as it opens: no pick.
+    const QScopedValueRollback opening(listOpening_, true);
+    QComboBox::showPopup();
+}
+
+void FormComboBox::FollowListSelection() {
+    // While the list is open, its own pick (a click, Return) decides.
+    if (listOpening_ || view()->isVisible()) {
+        return;
+    }
+    const QModelIndexList rows = view()->selectionModel()->selectedRows();
+    if (rows.size() != 1) {
+        return;
+    }
+    const int row = rows.first().row();
+    if (row != currentIndex()) {
+        setCurrentIndex(row);
+    } else if (currentText() != itemText(row)) {
+        // The item already current, after a typed text: the item's text back.
+        setEditText(itemText(row));
+        emit changed();
+    }
 }

@@ -198,7 +198,7 @@ void TTesmForm::Command(HWND control, WORD notification) {
                 tesm::win32::SetTabStop(checked, false);
                 tesm::win32::SetTabStop(control, true);
                 checked = control;
-                Fire(name, "checkedByClick");
+                Fire(name, "becameChecked");
             }
         }
     } else if (kind == ControlKind::ComboBox &&
