@@ -69,21 +69,36 @@ FormComboBox::FormComboBox(QWidget* parent) : QComboBox(parent) {
     // Qt would take Return, or leaving the field, as a pick of the item
     // that the typed text names.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &FormComboBox::changed);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &FormComboBox::Report);
+    // A text set otherwise (an assistive tool's, which Qt's accessibility
+    // sets as the program would) comes as textChanged alone; a typed one's
+    // follows its textEdited. A pick sets its item's text first and is
+    // reported as the pick just after, so the current item's own text is
+    // left to the pick.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text != reportedText_ && text != itemText(currentIndex())) {
+            Report();
+        }
+    });
     // A pick that moves the index reports it here; Qt's activated follows
     // at once for a pick from the list or by a key, and then adds nothing.
     // A pick of the item already current comes as activated alone.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         reportedIndex_ = index;
-        emit changed();
+        Report();
     });
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (std::exchange(reportedIndex_, -1) != index) {
-            emit changed();
+            Report();
         }
     });
     connect(view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FormComboBox::FollowListSelection);
+}
+
+void FormComboBox::Report() {
+    reportedText_ = currentText();
+    emit changed();
 }
 
 void FormComboBox::showPopup() {
@@ -109,6 +124,6 @@ void FormComboBox::FollowListSelection() {
     } else if (currentText() != itemText(row)) {
         // The item already current, after a typed text: the item's text back.
         setEditText(itemText(row));
-        emit changed();
+        Report();
     }
 }

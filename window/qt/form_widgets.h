@@ -63,10 +63,13 @@ signals:
     void changed();
 
 private:
+    void Report();
     // An assistive tool selects in the list while it is closed; that is a pick.
     void FollowListSelection();
 
     // The index that the pick under way has already reported, -1 for none.
     int reportedIndex_ = -1;
+    // The text when a change was last reported.
+    QString reportedText_;
     bool listOpening_ = false;
 };
