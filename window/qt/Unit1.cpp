@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "accessibility.h"
 #include "group_box_frame.h"
 #include "message_boxes.h"
 #include "ui_Unit1.h"
@@ -52,6 +53,7 @@ constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
 
 TTesmForm::TTesmForm(QWidget* parent)
     : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
+    ExposeBorderlessFramesAsGroupings();  // Panel1, around the channel buttons
     ui_->setupUi(this);
     ApplyDesignedFonts(*this);
     DrawFrameThroughCaption(*ui_->GroupBox);
@@ -123,8 +125,12 @@ void TTesmForm::SetSecEditText(const std::string& text) {
 }
 
 void TTesmForm::SetSizeLabelText(const std::string& text) {
-    ui_->SizeLabel->setText(QString::fromStdString(text));
+    const QString size = QString::fromStdString(text);
+    ui_->SizeLabel->setText(size);
     FitToText(ui_->SizeLabel);
+    // Screen readers ignore a label's change; they speak the focused control's.
+    Describe({ui_->SecEdit, ui_->Bit_8RB, ui_->Bit_16RB, ui_->Type_monoRB, ui_->Type_stereoRB, ui_->HzCB},
+             size);
 }
 
 bool TTesmForm::Bit8Checked() {
