@@ -59,8 +59,8 @@ for needed in libqt6widgets6 fonts-ipafont-gothic; do
     grep -q "\\b$needed\\b" <<<"$(depends tesmwin)" || fail "tesmwin's Depends lack $needed: $(depends tesmwin)"
 done
 [ "$(depends tesm)" = "tesmcon (= $version), tesmwin (= $version)" ] || fail "tesm's Depends: $(depends tesm)"
-# Qt's translations of the window's dialogs: wanted, not needed.
-[ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = qt6-translations-l10n ] \
+# Qt's translations of the window's dialogs and its Wayland platform: wanted, not needed.
+[ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = "qt6-translations-l10n, qt6-wayland" ] \
     || fail "tesmwin's Recommends: $(dpkg-deb -f "${deb[tesmwin]}" Recommends)"
 for package in tesmcon tesmwin tesm; do echo "$package: Depends: $(depends $package)"; done
 

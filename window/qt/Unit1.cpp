@@ -74,7 +74,7 @@ void TTesmForm::Dispatch(Handler handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
+        ShowErrorBox(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -153,15 +153,15 @@ void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
 }
 
 void TTesmForm::ShowMessage(const std::string& text) {
-    ShowMessageBox(QString::fromStdString(text));
+    ShowMessageBox(this, QString::fromStdString(text));
 }
 
 bool TTesmForm::AskYesNo(const std::string& text, const std::string& caption) {
-    return AskYesNoBox(QString::fromStdString(text), QString::fromStdString(caption));
+    return AskYesNoBox(this, QString::fromStdString(text), QString::fromStdString(caption));
 }
 
 void TTesmForm::ShowError(const std::string& text) {
-    ShowErrorBox(QString::fromStdString(text));
+    ShowErrorBox(this, QString::fromStdString(text));
 }
 
 bool TTesmForm::RunSaveDialog() {

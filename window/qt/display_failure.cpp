@@ -1,8 +1,16 @@
 #include "display_failure.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +26,46 @@ std::vector<HeldMessage> g_held;
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
+}
+
+// A compositor accepts a connection at WAYLAND_DISPLAY: a socket path, or
+// a name in XDG_RUNTIME_DIR.
+bool WaylandAnswers(const std::string& display) {
+    const std::string folder = Variable("XDG_RUNTIME_DIR");
+    if (display.front() != '/' && folder.empty()) {
+        return false;
+    }
+    const std::string path = display.front() == '/' ? display : folder + "/" + display;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return false;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own address type
+    const bool answers = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return answers;
+}
+
+// Qt finds a Wayland platform plugin (package qt6-wayland) where it looks
+// for platforms.
+bool WaylandPlatformInstalled() {
+    QStringList folders{qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH")};
+    for (const QString& path : QCoreApplication::libraryPaths()) {
+        folders.append(path + QStringLiteral("/platforms"));
+    }
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() &&
+            !QDir(folder).entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -40,6 +88,10 @@ std::string NoDisplayLine() {
         reason = "the platform \"" + platform + "\" cannot be opened";
     } else if (x11.empty() && wayland.empty()) {
         reason = "DISPLAY is not set";
+    } else if (!wayland.empty() && WaylandAnswers(wayland) && !WaylandPlatformInstalled()) {
+        reason = "a Wayland display answers at WAYLAND_DISPLAY=" + wayland +
+                 ", but Qt's Wayland platform is not installed (package qt6-wayland), and " +
+                 (x11.empty() ? "DISPLAY is not set" : "no X display answers at DISPLAY=" + x11);
     } else {
         reason = "no display answers at " + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11);
     }
