@@ -53,7 +53,7 @@ constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
 
 TTesmForm::TTesmForm(QWidget* parent)
     : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
-    ExposeBorderlessFramesAsGroupings();  // Panel1, around the channel buttons
+    InstallAccessibleRoles();  // Panel1 a grouping, SizeLabel a notification
     ui_->setupUi(this);
     ApplyDesignedFonts(*this);
     DrawFrameThroughCaption(*ui_->GroupBox);
@@ -125,12 +125,9 @@ void TTesmForm::SetSecEditText(const std::string& text) {
 }
 
 void TTesmForm::SetSizeLabelText(const std::string& text) {
-    const QString size = QString::fromStdString(text);
-    ui_->SizeLabel->setText(size);
+    ui_->SizeLabel->setText(QString::fromStdString(text));
     FitToText(ui_->SizeLabel);
-    // Screen readers ignore a label's change; they speak the focused control's.
-    Describe({ui_->SecEdit, ui_->Bit_8RB, ui_->Bit_16RB, ui_->Type_monoRB, ui_->Type_stereoRB, ui_->HzCB},
-             size);
+    Announce(*ui_->SizeLabel);
 }
 
 bool TTesmForm::Bit8Checked() {

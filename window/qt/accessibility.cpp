@@ -3,27 +3,40 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFrame>
+#include <QLabel>
 
 namespace {
 
-QAccessibleInterface* BorderlessFrameAsGrouping(const QString& className, QObject* object) {
-    auto* frame = qobject_cast<QFrame*>(object);
-    if (className != QLatin1String("QFrame") || frame == nullptr ||
-        frame->metaObject() != &QFrame::staticMetaObject || frame->frameShape() != QFrame::NoFrame) {
-        return nullptr;
+class NotificationLabel : public QAccessibleWidget {
+public:
+    explicit NotificationLabel(QLabel* label) : QAccessibleWidget(label, QAccessible::Notification) {}
+    [[nodiscard]] QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? static_cast<const QLabel*>(widget())->text()
+                                         : QAccessibleWidget::text(kind);
     }
-    return new QAccessibleWidget(frame, QAccessible::Grouping);
+};
+
+QAccessibleInterface* OwnRole(const QString& className, QObject* object) {
+    if (className == QLatin1String("QFrame")) {
+        auto* frame = qobject_cast<QFrame*>(object);
+        if (frame != nullptr && frame->metaObject() == &QFrame::staticMetaObject &&
+            frame->frameShape() == QFrame::NoFrame) {
+            return new QAccessibleWidget(frame, QAccessible::Grouping);
+        }
+    } else if (className == QLatin1String("QLabel") && object->property("announced").toBool()) {
+        return new NotificationLabel(static_cast<QLabel*>(object));
+    }
+    return nullptr;
 }
 
 }  // namespace
 
-void ExposeBorderlessFramesAsGroupings() {
+void InstallAccessibleRoles() {
     // Qt keeps a factory once, however often it is installed.
-    QAccessible::installFactory(BorderlessFrameAsGrouping);
+    QAccessible::installFactory(OwnRole);
 }
 
-void Describe(std::initializer_list<QWidget*> controls, const QString& text) {
-    for (QWidget* control : controls) {
-        control->setAccessibleDescription(text);
-    }
+void Announce(QLabel& label) {
+    QAccessibleEvent shown(&label, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
