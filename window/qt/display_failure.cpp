@@ -46,8 +46,8 @@ bool WaylandAnswers(const std::string& display) {
     if (socket < 0) {
         return false;
     }
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own address type
-    const bool answers = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const auto* generic = reinterpret_cast<const sockaddr*>(&address);
+    const bool answers = ::connect(socket, generic, sizeof address) == 0;
     ::close(socket);
     return answers;
 }

@@ -55,7 +55,8 @@ TEST(NoDisplay, OneLineOnStandardErrorAndStatusOne) {
         const Outcome run = RunTesmwin(start.environment);
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
         EXPECT_EQ(WEXITSTATUS(run.status), 1);
-        EXPECT_EQ(run.stderrText, std::string("tesmwin: cannot open a display (") + start.reason + ")" + kAdvice);
+        EXPECT_EQ(run.stderrText,
+                  std::string("tesmwin: cannot open a display (") + start.reason + ")" + kAdvice);
     }
 }
 
@@ -67,9 +68,8 @@ public:
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
         socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own address type
-        listening_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                     ::listen(socket_, 4) == 0;
+        const auto* generic = reinterpret_cast<const sockaddr*>(&address);
+        listening_ = ::bind(socket_, generic, sizeof address) == 0 && ::listen(socket_, 4) == 0;
     }
     ~ListeningSocket() {
         ::close(socket_);
@@ -106,13 +106,17 @@ TEST(NoDisplay, AWaylandDisplayWithoutQtsWaylandPlatformIsNamed) {
         };
         for (const auto& start : cases) {
             SCOPED_TRACE(start.x11);
-            const Outcome run = RunTesmwin("-u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland " + wayland + " " + start.x11,
-                                           (folder / "tesmwin").string());
+            std::string environment = "-u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland ";
+            environment += wayland + " " + start.x11;
+            std::string line = "tesmwin: cannot open a display (a Wayland display answers at ";
+            line += wayland;
+            line += ", but Qt's Wayland platform is not installed (package qt6-wayland), and ";
+            line += start.reason;
+            line += ")" + kAdvice;
+            const Outcome run = RunTesmwin(environment, (folder / "tesmwin").string());
             ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
             EXPECT_EQ(WEXITSTATUS(run.status), 1);
-            EXPECT_EQ(run.stderrText, "tesmwin: cannot open a display (a Wayland display answers at " +
-                                          wayland + ", but Qt's Wayland platform is not installed " +
-                                          "(package qt6-wayland), and " + start.reason + ")" + kAdvice);
+            EXPECT_EQ(run.stderrText, line);
         }
     }
     std::filesystem::remove_all(folder);
