@@ -65,8 +65,8 @@ class AccessibilityBus:
         # Loaded only now: the client finds its bus from the session's address.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        import pyatspi  # pylint: disable=import-outside-toplevel
-        from gi.repository import Atspi  # pylint: disable=import-outside-toplevel
+        import pyatspi
+        from gi.repository import Atspi
         self.atspi = pyatspi
         self._atspi_timeout = Atspi.set_timeout
         self._atspi_timeout(CALL_MILLISECONDS, WINDOW_TIMEOUT * 1000)
@@ -137,7 +137,7 @@ class AccessibilityBus:
         self._atspi_timeout(MODAL_CALL_MILLISECONDS, WINDOW_TIMEOUT * 1000)
         try:
             actions.doAction(names.index(action))
-        except Exception:  # the reply comes when the modal window closes  # noqa: BLE001
+        except Exception:  # the reply comes when the modal window closes
             pass
         finally:
             self._atspi_timeout(CALL_MILLISECONDS, WINDOW_TIMEOUT * 1000)
@@ -155,7 +155,7 @@ class AccessibilityBus:
 
 class _Events:
     def __init__(self, pyatspi, kind):
-        from gi.repository import GLib  # pylint: disable=import-outside-toplevel
+        from gi.repository import GLib
         self._context = GLib.MainContext.default()
         self._pyatspi = pyatspi
         self._kind = kind
@@ -233,7 +233,7 @@ def made_through_the_accessibility_interface(build, desktop, session, layout, lo
         bus.act(bus.find(dialog, "push button", "Save"), "Press", opens_modal=True)
         end = bus.find(program, name=build.box_title)
         shown_end = run.wait_for_window(build.box_title)
-        bus.act(bus.find(end, "push button", "OK"), "Press", opens_modal=True)
+        bus.act(bus.find(end, "push button", "OK"), "Press")
         # While the box is open the window is blocked and refuses to close.
         run.wait_until_gone(shown_end)
         check(wait_for(lambda: os.path.isfile(run.path("accessible.wav")), WINDOW_TIMEOUT),
