@@ -55,8 +55,8 @@ done
 # tesm: the two of its own source version, binNMUs of them included.
 [ "$(depends tesm)" = "tesmcon (<< $version.1~), tesmcon (>= $version), tesmwin (<< $version.1~), tesmwin (>= $version)" ] \
     || fail "tesm's Depends: $(depends tesm)"
-# Qt's translations of the window's dialogs: wanted, not needed.
-[ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = qt6-translations-l10n ] \
+# Qt's translations of the window's dialogs and its Wayland platform: wanted, not needed.
+[ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = "qt6-translations-l10n, qt6-wayland" ] \
     || fail "tesmwin's Recommends: $(dpkg-deb -f "${deb[tesmwin]}" Recommends)"
 for package in tesmcon tesmwin tesm; do echo "$package: Depends: $(depends $package)"; done
 

@@ -11,14 +11,26 @@ import tempfile
 import time
 import traceback
 
+from accessibility import made_through_the_accessibility_interface
 from form_layout import FormLayout
 from program_run import CheckFailed, ProgramRun, check
 from programs import BUILDS
 from scenarios import ROWS, Person
 from virtual_desktop import VirtualDesktop
+from wayland import invalid_length_box_belongs_to_the_window
 from x_session import XSession
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# Rows of the Qt build that start the program in a setting of their own:
+# each gets the build, the desktop, the X session, the layout and the log
+# folder, and checks the run's end itself.
+QT_SETTING_ROWS = [
+    ("a screen reader's view, and a file made through AT-SPI alone",
+     made_through_the_accessibility_interface),
+    ("under Wayland (weston) the invalid-length box belongs to the window",
+     invalid_length_box_belongs_to_the_window),
+]
 
 
 def run_row(number, name, row, build, desktop, session, layout, build_dir):
@@ -38,6 +50,21 @@ def run_row(number, name, row, build, desktop, session, layout, build_dir):
             print("FAIL %s (%.1f s): %s\n     screenshot: %s" % (
                 name, time.monotonic() - started, detail, shot if saved else "none could be taken"))
             return False
+    print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
+    return True
+
+
+def run_setting_row(number, name, row, build, desktop, session, layout, build_dir, logs):
+    started = time.monotonic()
+    try:
+        row(build, desktop, session, layout, logs)
+    except Exception as failure:  # any failure of the row, reported with a picture
+        shot = os.path.join(build_dir, "desktop-%s-row%02d.png" % (build.name, number))
+        saved = desktop.screenshot(shot)
+        detail = str(failure) if isinstance(failure, CheckFailed) else traceback.format_exc()
+        print("FAIL %s (%.1f s): %s\n     screenshot: %s" % (
+            name, time.monotonic() - started, detail, shot if saved else "none could be taken"))
+        return False
     print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
     return True
 
@@ -63,6 +90,11 @@ def main():
                     print("skip %s: mounting a small tmpfs needs root" % name)
                     continue
                 if not run_row(number, name, row, build, desktop, session, layout, build_dir):
+                    failures += 1
+            setting_rows = QT_SETTING_ROWS if build.name == "qt" else []
+            for number, (name, row) in enumerate(setting_rows, start=len(ROWS) + 1):
+                if only in name and not run_setting_row(number, name, row, build, desktop,
+                                                        session, layout, build_dir, logs):
                     failures += 1
         finally:
             session.close()

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "accessibility.h"
 #include "group_box_frame.h"
 #include "message_boxes.h"
 #include "ui_Unit1.h"
@@ -68,6 +69,7 @@ constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint |
 
 TTesmForm::TTesmForm(QWidget* parent)
     : QWidget(parent, kFormFlags), ui_(std::make_unique<Ui::TTesmForm>()) {
+    InstallAccessibleRoles();  // Panel1 a grouping, SizeLabel a notification
     ui_->setupUi(this);
     ApplyDesignedFonts(*this);
     DrawFrameThroughCaption(*ui_->GroupBox);
@@ -87,7 +89,7 @@ void TTesmForm::Dispatch(Handler handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
+        ShowErrorBox(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -141,6 +143,7 @@ void TTesmForm::SetSecEditText(const std::string& text) {
 void TTesmForm::SetSizeLabelText(const std::string& text) {
     ui_->SizeLabel->setText(QString::fromStdString(text));
     FitToText(ui_->SizeLabel);
+    Announce(*ui_->SizeLabel);
 }
 
 bool TTesmForm::Bit8Checked() {
@@ -168,15 +171,15 @@ void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
 }
 
 void TTesmForm::ShowMessage(const std::string& text) {
-    ShowMessageBox(QString::fromStdString(text));
+    ShowMessageBox(this, QString::fromStdString(text));
 }
 
 bool TTesmForm::AskYesNo(const std::string& text, const std::string& caption) {
-    return AskYesNoBox(QString::fromStdString(text), QString::fromStdString(caption));
+    return AskYesNoBox(this, QString::fromStdString(text), QString::fromStdString(caption));
 }
 
 void TTesmForm::ShowError(const std::string& text) {
-    ShowErrorBox(QString::fromStdString(text));
+    ShowErrorBox(this, QString::fromStdString(text));
 }
 
 bool TTesmForm::RunSaveDialog() {

@@ -59,7 +59,7 @@ int RunTesmwin(int& argc, char** argv) {
         TesmForm->show();
         QApplication::exec();
     } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
+        ShowErrorBox(nullptr, QString::fromUtf8(error.what()));  // no window to own it
     }
     delete TesmForm;
     TesmForm = nullptr;

@@ -1,10 +1,18 @@
 #include "display_failure.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +30,46 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
+// A compositor accepts a connection at WAYLAND_DISPLAY: a socket path, or
+// a name in XDG_RUNTIME_DIR.
+bool WaylandAnswers(const std::string& display) {
+    const std::string folder = Variable("XDG_RUNTIME_DIR");
+    if (display.front() != '/' && folder.empty()) {
+        return false;
+    }
+    const std::string path = display.front() == '/' ? display : folder + "/" + display;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return false;
+    }
+    const auto* generic = reinterpret_cast<const sockaddr*>(&address);
+    const bool answers = ::connect(socket, generic, sizeof address) == 0;
+    ::close(socket);
+    return answers;
+}
+
+// Qt finds a Wayland platform plugin (package qt6-wayland) where it looks
+// for platforms.
+bool WaylandPlatformInstalled() {
+    QStringList folders{qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH")};
+    for (const QString& path : QCoreApplication::libraryPaths()) {
+        folders.append(path + QStringLiteral("/platforms"));
+    }
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() &&
+            !QDir(folder).entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The line printed, from the environment that chose the display.
 std::string NoDisplayLine() {
     const std::string platform = Variable("QT_QPA_PLATFORM");
@@ -32,6 +80,10 @@ std::string NoDisplayLine() {
         reason = "the platform \"" + platform + "\" cannot be opened";
     } else if (x11.empty() && wayland.empty()) {
         reason = "DISPLAY is not set";
+    } else if (!wayland.empty() && WaylandAnswers(wayland) && !WaylandPlatformInstalled()) {
+        reason = "a Wayland display answers at WAYLAND_DISPLAY=" + wayland +
+                 ", but Qt's Wayland platform is not installed (package qt6-wayland), and " +
+                 (x11.empty() ? "DISPLAY is not set" : "no X display answers at DISPLAY=" + x11);
     } else {
         reason = "no display answers at " + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11);
     }

@@ -39,27 +39,37 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-// A radio button that reports becoming checked by a click (mouse, Space or
-// an arrow key), never a click on it while already checked; only while
-// checked is it a tab stop of its group.
+// A radio button that reports becoming checked, however that comes (mouse,
+// Space, an arrow key, an assistive tool's action), never a click on it
+// while already checked; only while checked is it a tab stop of its group.
 class FormRadioButton : public QRadioButton {
     Q_OBJECT
 public:
     explicit FormRadioButton(QWidget* parent = nullptr);
 signals:
-    void checkedByClick();
-
-private:
-    bool checkedWhenPressed_ = false;
+    void becameChecked();
 };
 
 // An editable combo box that inserts nothing, completes nothing, picks
-// nothing by itself when typing ends, and reports every change of its text by typing and
-// every pick of an item.
+// nothing by itself when typing ends, and reports once every change of its
+// text by typing or by an assistive tool, and every pick of an item: from its
+// list, by a key, or by an assistive tool selecting a row of the closed list.
 class FormComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit FormComboBox(QWidget* parent = nullptr);
+    void showPopup() override;
 signals:
     void changed();
+
+private:
+    void Report();
+    // An assistive tool selects in the list while it is closed; that is a pick.
+    void FollowListSelection();
+
+    // The index that the pick under way has already reported, -1 for none.
+    int reportedIndex_ = -1;
+    // The text when a change was last reported.
+    QString reportedText_;
+    bool listOpening_ = false;
 };

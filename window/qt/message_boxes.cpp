@@ -3,19 +3,19 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-void ShowMessageBox(const QString& text) {
+void ShowMessageBox(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, owner);
     box.exec();
 }
 
-bool AskYesNoBox(const QString& text, const QString& caption) {
-    return QMessageBox::warning(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No,
+bool AskYesNoBox(QWidget* owner, const QString& text, const QString& caption) {
+    return QMessageBox::warning(owner, caption, text, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-void ShowErrorBox(const QString& text) {
+void ShowErrorBox(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, owner);
     box.exec();
 }

@@ -60,7 +60,7 @@ void TTesmForm::Command(HWND control, WORD notification) {
         Fire(name, "clicked");
     } else if (kind == ControlKind::RadioButton && notification == BN_CLICKED) {
         // This only adapts the toolkit: its click notification made into the
-        // description's event checkedByClick. Only a button that has just
+        // description's event becameChecked. Only a button that has just
         // become checked: a click on the checked one, or its partner's
         // unchecking, calls nothing.
         if (SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED) {
@@ -71,7 +71,7 @@ void TTesmForm::Command(HWND control, WORD notification) {
                 tesm::win32::SetTabStop(checked, false);
                 tesm::win32::SetTabStop(control, true);
                 checked = control;
-                Fire(name, "checkedByClick");
+                Fire(name, "becameChecked");
             }
         }
     } else if (kind == ControlKind::ComboBox &&

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <functional>
@@ -149,6 +150,50 @@ TEST_F(Bindings, RadioHandlersOnlyWhenABecomesChecked) {
     EXPECT_EQ(Shown([&] { QTest::keyClick(ui.Bit_8RB, Qt::Key_Down); }), Texts{kInvalid});
     EXPECT_TRUE(ui.Bit_16RB->isChecked());
     EXPECT_EQ(static_cast<unsigned>(form->logic.header.wBitsPerSample), 16u);
+}
+
+// What an assistive tool does through the controls' accessible interfaces:
+// the change reaches its handler once, and the header follows what shows.
+TEST_F(Bindings, AssistiveActionsRunTheirHandlerOnce) {
+    const auto toggle = [](QAccessibleInterface* control) {
+        control->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const auto access = [](QObject* control) { return QAccessible::queryAccessibleInterface(control); };
+    QAccessibleInterface* list = access(ui.HzCB->view());
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool handled;
+        unsigned bits, channels, rate;
+        const char* rateText;
+    } steps[] = {
+        {"16 bits toggled", [&] { toggle(access(ui.Bit_16RB)); }, true, 16, 1, 8000, "8,000 kHz"},
+        {"stereo toggled", [&] { toggle(access(ui.Type_stereoRB)); }, true, 16, 2, 8000, "8,000 kHz"},
+        {"stereo toggled again", [&] { toggle(access(ui.Type_stereoRB)); }, false, 16, 2, 8000,
+         "8,000 kHz"},
+        {"the list's ninth row selected", [&] { list->tableInterface()->selectRow(8); }, true, 16, 2,
+         48000, "48,000 kHz"},
+        {"the list's second item toggled", [&] { toggle(list->tableInterface()->cellAt(1, 0)); },
+         true, 16, 2, 11025, "11,025 kHz"},
+        {"a rate text set", [&] {
+             QAccessibleInterface* field = access(ui.HzCB->lineEdit());
+             field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(),
+                                                         QStringLiteral("96000"));
+         }, true, 16, 2, 11025, "96000"},
+        {"the current item selected again", [&] { list->tableInterface()->selectRow(1); }, true, 16,
+         2, 11025, "11,025 kHz"},
+        {"8 bits toggled", [&] { toggle(access(ui.Bit_8RB)); }, true, 8, 2, 11025, "11,025 kHz"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        MakeLengthInvalid();
+        EXPECT_EQ(Shown(step.act), step.handled ? Texts{kInvalid} : Texts{});
+        EXPECT_EQ(static_cast<unsigned>(form->logic.header.wBitsPerSample), step.bits);
+        EXPECT_EQ(static_cast<unsigned>(form->logic.header.nChannels), step.channels);
+        EXPECT_EQ(static_cast<unsigned>(form->logic.header.nSamplesPerSec), step.rate);
+        EXPECT_EQ(ui.HzCB->currentText(), QString::fromUtf8(step.rateText));
+        EXPECT_FALSE(ui.HzCB->view()->isVisible());
+    }
 }
 
 TEST_F(Bindings, RateListChangesOnEveryTypedChangeAndEveryPick) {

@@ -1,11 +1,16 @@
 // tesmwin started where no window can be shown: one line on standard error
 // that says why, status 1 (not Qt's abort).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -15,10 +20,12 @@ struct Outcome {
     std::string stderrText;
 };
 
+const std::string kAdvice = "; run it on a desktop, or set DISPLAY or WAYLAND_DISPLAY to a display that runs\n";
+
 // Runs tesmwin under `env` with the given changes to the environment;
 // what it writes on standard error is returned.
-Outcome RunTesmwin(const std::string& environment) {
-    const std::string command = "env " + environment + " '" TESMWIN_PATH "' 2>&1 >/dev/null";
+Outcome RunTesmwin(const std::string& environment, const std::string& program = TESMWIN_PATH) {
+    const std::string command = "env " + environment + " '" + program + "' 2>&1 >/dev/null";
     Outcome run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -48,9 +55,71 @@ TEST(NoDisplay, OneLineOnStandardErrorAndStatusOne) {
         const Outcome run = RunTesmwin(start.environment);
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
         EXPECT_EQ(WEXITSTATUS(run.status), 1);
-        EXPECT_EQ(run.stderrText, std::string("tesmwin: cannot open a display (") + start.reason +
-                                      "); run it on a desktop, or set DISPLAY or WAYLAND_DISPLAY to a display that runs\n");
+        EXPECT_EQ(run.stderrText,
+                  std::string("tesmwin: cannot open a display (") + start.reason + ")" + kAdvice);
     }
+}
+
+// A socket that accepts connections, as a compositor's does; removed with it.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(std::filesystem::path path) : path_(std::move(path)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto* generic = reinterpret_cast<const sockaddr*>(&address);
+        listening_ = ::bind(socket_, generic, sizeof address) == 0 && ::listen(socket_, 4) == 0;
+    }
+    ~ListeningSocket() {
+        ::close(socket_);
+        std::filesystem::remove(path_);
+    }
+    ListeningSocket(const ListeningSocket&) = delete;
+    ListeningSocket& operator=(const ListeningSocket&) = delete;
+    [[nodiscard]] bool Listening() const { return listening_; }
+
+private:
+    std::filesystem::path path_;
+    int socket_ = -1;
+    bool listening_ = false;
+};
+
+// Where qt6-wayland is missing: the program beside a qt.conf whose plugin
+// folder holds no platform, so that Qt finds neither Wayland nor X.
+TEST(NoDisplay, AWaylandDisplayWithoutQtsWaylandPlatformIsNamed) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tesm-no-wayland-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "plugins");
+    std::filesystem::copy_file(TESMWIN_PATH, folder / "tesmwin");
+    std::ofstream(folder / "qt.conf") << "[Paths]\nPlugins=" << (folder / "plugins").string() << "\n";
+    {
+        const ListeningSocket compositor(folder / "wayland-0");
+        ASSERT_TRUE(compositor.Listening());
+        const std::string wayland = "WAYLAND_DISPLAY=" + (folder / "wayland-0").string();
+        const struct {
+            const char* x11;
+            const char* reason;
+        } cases[] = {
+            {"", "DISPLAY is not set"},
+            {"DISPLAY=:6999", "no X display answers at DISPLAY=:6999"},
+        };
+        for (const auto& start : cases) {
+            SCOPED_TRACE(start.x11);
+            std::string environment = "-u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland ";
+            environment += wayland + " " + start.x11;
+            std::string line = "tesmwin: cannot open a display (a Wayland display answers at ";
+            line += wayland;
+            line += ", but Qt's Wayland platform is not installed (package qt6-wayland), and ";
+            line += start.reason;
+            line += ")" + kAdvice;
+            const Outcome run = RunTesmwin(environment, (folder / "tesmwin").string());
+            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+            EXPECT_EQ(WEXITSTATUS(run.status), 1);
+            EXPECT_EQ(run.stderrText, line);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
