@@ -9,6 +9,7 @@ import subprocess
 import time
 
 DISPLAY_NUMBERS = range(50, 70)
+SCREEN = (1024, 768)
 VIRTUAL_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                "scripts", "virtual-display.sh")
 
@@ -93,7 +94,7 @@ class VirtualDesktop:
         # new machine openbox's first start also fills the font cache).
         result = subprocess.run(
             ["bash", VIRTUAL_DISPLAY, "start", str(DISPLAY_NUMBERS[0]), str(DISPLAY_NUMBERS[-1]),
-             "--logs", self.log_folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+             "--screen", "%dx%dx24" % SCREEN, "--logs", self.log_folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             text=True, timeout=300)
         if result.returncode != 0:
             raise RuntimeError("no virtual display: " + result.stderr.strip())
