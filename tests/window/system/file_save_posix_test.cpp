@@ -38,6 +38,7 @@
 #include "file_save_posix.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
+#include "zero_bytes.h"
 
 namespace tesm {
 namespace {
@@ -494,7 +495,7 @@ TEST_F(FileSaveTest, ZeroBytesOnADiskAreProvidedByTheFileSystem) {
             if (c.refused) {
                 EXPECT_EQ(unwritten, 0u);
             } else {
-                EXPECT_GE(unwritten + 4096, file.size()) << "only the header's block written";
+                EXPECT_GE(unwritten + kZeroBlockBytes, file.size()) << "only the header's block written";
             }
             EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"silence.wav"});
             fs::remove(target);
