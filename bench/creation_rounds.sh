@@ -1,8 +1,9 @@
 # Shared by the two creation benchmarks (sourced, not run): the window
 # benchmarks built into build-bench-window/, rounds of one 3600-second,
 # 48000 Hz, 16-bit stereo creation against dd writing the same number of
-# bytes on tmpfs, and the report of medians, ratio and peak RSS.
-# Sets root, rounds (the script's first argument, default 5) and bench_bin.
+# bytes on tmpfs or on a disk, and the report of medians, ratio and peak RSS.
+# Sets root, rounds (the script's first argument, default 5), bench_bin,
+# tmpfs and disk (a folder of this run's own on each).
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rounds=${1:-5}
@@ -12,18 +13,26 @@ file_bytes=691200044  # 3600 s x 192000 bytes per second + the 44-byte header
 # A folder of this run's own on tmpfs, removed at the end: two runs at the
 # same time (from two checkouts) must not remove each other's files.
 tmpfs=$(mktemp -d /dev/shm/tesm-bench.XXXXXX)
-trap 'rm -rf "$tmpfs"' EXIT
+# The build machine's own file system, where files go to a disk: /var/tmp
+# (BENCH_DISK_DIR to choose another), never a tmpfs.
+disk=$(mktemp -d "${BENCH_DISK_DIR:-/var/tmp}/tesm-bench.XXXXXX")
+trap 'rm -rf "$tmpfs" "$disk"' EXIT
+disk_type=$(stat -f -c %T "$disk")
+[ "$disk_type" != tmpfs ] || { echo "$disk is on tmpfs, not a disk" >&2; exit 1; }
 
 "$root/scripts/need-packages.sh" time
 "$root/scripts/setup.sh" "$root/build-bench-window" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON \
     -DTESM_BENCH=ON >/dev/null
 bench_bin=$root/build-bench-window/bench
 
-# run_rounds ROUNDS BENCH OUT: the benchmark program writes OUT and prints
-# "seconds bytes"; fills creation_times, dd_times and rss_kib. Calls
-# `each_round` after every round when the caller defines it.
+# run_rounds ROUNDS BENCH OUT [DD_OPERAND...]: the benchmark program writes
+# OUT and prints "seconds bytes"; dd writes beside it, with the operands
+# given (conv=fsync where the program syncs on a disk); fills
+# creation_times, dd_times and rss_kib. Calls `each_round` after every
+# round when the caller defines it.
 run_rounds() {
     local rounds=$1 bench=$2 out=$3 dd_out=$3.dd
+    local dd_operands=("${@:4}")
     creation_times=() dd_times=() rss_kib=()
     local round seconds bytes rss start end
     for ((round = 1; round <= rounds; round++)); do
@@ -35,7 +44,8 @@ run_rounds() {
         rm -f "$out"
 
         start=$(date +%s.%N)
-        dd if=/dev/zero of="$dd_out" bs=1M count="$file_bytes" iflag=count_bytes status=none
+        dd if=/dev/zero of="$dd_out" bs=1M count="$file_bytes" iflag=count_bytes status=none \
+            "${dd_operands[@]}"
         end=$(date +%s.%N)
         dd_times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')")
         rm -f "$dd_out"
@@ -43,11 +53,12 @@ run_rounds() {
     done
 }
 
-# report ROUNDS LABEL: the medians against the targets (<= 1.7 x dd, peak
-# RSS <= 1.05 x the file + 32 MiB), and the lowest and highest ratio of one
-# round (its creation against its dd), which show how much the machine's
-# speed changed from round to round.
+# report ROUNDS LABEL [TARGET [DD_LABEL]]: the medians against the targets
+# (<= TARGET x dd, default 1.7; peak RSS <= 1.05 x the file + 32 MiB), and
+# the lowest and highest ratio of one round (its creation against its dd),
+# which show how much the machine's speed changed from round to round.
 report() {
+    local target=${3:-1.7} dd_label=${4:-dd bs=1M}
     local creation dd_median peak_rss round_ratios
     creation=$(printf '%s\n' "${creation_times[@]}" | median)
     dd_median=$(printf '%s\n' "${dd_times[@]}" | median)
@@ -55,15 +66,14 @@ report() {
     round_ratios=$(paste -d' ' <(printf '%s\n' "${creation_times[@]}") <(printf '%s\n' "${dd_times[@]}") |
         awk '{ print $1 / $2 }' | sort -g | sed -n '1p;$p' | paste -sd' ')
     awk -v c="$creation" -v d="$dd_median" -v r="$peak_rss" -v f="$file_bytes" -v n="$1" -v label="$2" \
-        -v rounds="$round_ratios" '
+        -v rounds="$round_ratios" -v target="$target" -v dd_label="$dd_label" '
     BEGIN {
-        target = 1.7
         ratio = c / d
         rss = r * 1024
         limit = 1.05 * f + 32 * 1048576
         printf "rounds:            %d (medians below)\n", n
         printf "%-18s %.3f s\n", label ":", c
-        printf "dd bs=1M:          %.3f s\n", d
+        printf "%-18s %.3f s\n", dd_label ":", d
         printf "ratio:             %.3f x dd (target <= %.1f)%s\n", ratio, target, ratio <= target ? "" : "  MISSED"
         split(rounds, lowHigh, " ")
         printf "per round:         %.3f to %.3f x dd\n", lowHigh[1], lowHigh[2]

@@ -3,23 +3,27 @@
 #include <cstring>
 
 #include "page_commit.h"
+#include "zero_bytes.h"
 
 namespace tesm {
 
 std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity,
                                                  const ByteAllocator& allocate) {
     std::unique_ptr<std::uint8_t[]> bytes = allocate(capacity);
-    if (!bytes || !CommitPages(bytes.get(), capacity)) {
+    const Commit commit = bytes ? CommitPages(bytes.get(), capacity) : Commit::kFailed;
+    if (commit == Commit::kFailed) {
         return std::nullopt;
     }
-    return MemoryStream(std::move(bytes), capacity);
+    return MemoryStream(std::move(bytes), capacity, commit == Commit::kZeroed);
 }
 
 bool MemoryStream::Write(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > capacity_ - size_) {
         return false;
     }
-    if (!bytes.empty()) {
+    // Room zeroed when it was committed holds zeros wherever nothing was
+    // appended yet: appending zero bytes there needs no copy.
+    if (!bytes.empty() && !(roomZeroed_ && AllZero(bytes))) {
         std::memcpy(bytes_.get() + size_, bytes.data(), bytes.size());
     }
     size_ += bytes.size();

@@ -1,7 +1,8 @@
 // A byte buffer that holds a whole file in memory until it is saved in one
 // piece. Its room is reserved once, when it is created, for the size the file
 // will have: appending never moves or copies what is held, so assembling a
-// file costs one copy of it, and a file that cannot be held fails at once.
+// file costs one copy of it at most (none for runs of zero bytes, where the
+// system zeroed the room), and a file that cannot be held fails at once.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +31,13 @@ public:
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
 
 private:
-    MemoryStream(std::unique_ptr<std::uint8_t[]> bytes, std::size_t capacity)
-        : bytes_(std::move(bytes)), capacity_(capacity) {}
+    MemoryStream(std::unique_ptr<std::uint8_t[]> bytes, std::size_t capacity, bool roomZeroed)
+        : bytes_(std::move(bytes)), capacity_(capacity), roomZeroed_(roomZeroed) {}
 
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t capacity_;
+    // Every byte of the room was 0 when it was committed.
+    bool roomZeroed_;
     std::size_t size_ = 0;
 };
 

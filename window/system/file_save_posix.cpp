@@ -12,6 +12,7 @@
 #include "file_save_posix.h"
 #include "removal_on_signal_posix.h"
 #include "system_reason.h"
+#include "zero_bytes.h"
 
 namespace tesm {
 namespace {
@@ -92,13 +93,12 @@ std::string TemporaryNameIn(const std::string& folder) {
     return name;
 }
 
-// Writes every byte, `betweenPieces` after each piece but the last. A write
-// that takes fewer bytes than offered is followed by another, which then
-// fails with the reason (a full disk says so only then). 0 or the reason.
-int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
-    std::size_t pieceLeft = kSavePieceBytes;
+// Writes every byte. A write that takes fewer bytes than offered is
+// followed by another, which then fails with the reason (a full disk says
+// so only then). 0 or the reason.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), pieceLeft));
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -108,13 +108,54 @@ int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPiec
         if (written == 0) {
             return EIO;
         }
-        const auto count = static_cast<std::size_t>(written);
-        bytes = bytes.subspan(count);
-        pieceLeft -= count;
-        if (pieceLeft == 0) {
-            pieceLeft = kSavePieceBytes;
-            if (!bytes.empty()) {
-                betweenPieces();
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// The file system cannot provide a range of zeros for this file.
+bool ZeroRangeRefused(int error) {
+    return error == EOPNOTSUPP || error == ENOSYS || error == ENODEV;
+}
+
+// Appends the zero bytes as a range the file system allocates and reads as
+// zeros without their being written (unwritten extents on a disk, zeroed
+// pages on tmpfs). The blocks are allocated, not a hole, so a full disk
+// says so now. Where the file system cannot, they are written. The file is
+// a regular one (the temporary file, or one just emptied), never a device.
+// 0 or the reason.
+int AppendZeros(int fd, std::span<const std::uint8_t> zeros) {
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0) {
+        return errno;
+    }
+    const auto length = static_cast<off_t>(zeros.size());
+    int error = 0;
+    do {
+        error = ::fallocate(fd, 0, end, length) == 0 ? 0 : errno;
+    } while (error == EINTR);
+    if (error != 0) {
+        return ZeroRangeRefused(error) ? WriteAll(fd, zeros) : error;
+    }
+    return ::lseek(fd, end + length, SEEK_SET) < 0 ? errno : 0;
+}
+
+// Saves the bytes piece by piece, `betweenPieces` after each piece but the
+// last: a piece's bytes up to its run of trailing zeros are written, the
+// run is appended by the file system (AppendZeros). 0 or the reason.
+int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
+    for (std::size_t start = 0; start < bytes.size(); start += kSavePieceBytes) {
+        if (start != 0) {
+            betweenPieces();
+        }
+        const auto piece = bytes.subspan(start, std::min(kSavePieceBytes, bytes.size() - start));
+        const std::size_t toWrite = piece.size() - ZeroTailBytes(piece);
+        if (const int error = WriteAll(fd, piece.first(toWrite))) {
+            return error;
+        }
+        if (toWrite != piece.size()) {
+            if (const int error = AppendZeros(fd, piece.subspan(toWrite))) {
+                return error;
             }
         }
     }

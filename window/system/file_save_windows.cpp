@@ -6,6 +6,7 @@
 #include "file_save.h"
 #include "system_reason.h"
 #include "unicode_windows.h"
+#include "zero_bytes.h"
 
 namespace tesm {
 namespace {
@@ -89,20 +90,56 @@ std::wstring TemporaryNameBeside(const std::wstring& target) {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// WriteFile takes at most a DWORD at a time; the pieces are far smaller.
-bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
-    while (!bytes.empty()) {
-        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kSavePieceBytes));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), piece, &written, nullptr) || written != piece) {
-            if (GetLastError() == ERROR_SUCCESS) {
-                SetLastError(ERROR_DISK_FULL);  // a short write without a reason
-            }
-            return false;
+// Writes every byte; WriteFile takes at most a DWORD at a time, the pieces
+// are far smaller.
+bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+    const auto size = static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), size, &written, nullptr) || written != size) {
+        if (GetLastError() == ERROR_SUCCESS) {
+            SetLastError(ERROR_DISK_FULL);  // a short write without a reason
         }
-        bytes = bytes.subspan(piece);
-        if (!bytes.empty()) {
+        return false;
+    }
+    return true;
+}
+
+// The file system cannot move this file's end.
+bool EndMoveRefused(DWORD error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_PARAMETER;
+}
+
+// Appends the zero bytes by moving the file's end past them: NTFS allocates
+// the clusters (a full disk says so now) and leaves the file's valid data
+// length behind, so that they read as zeros without being written. Where
+// the file system cannot, they are written.
+bool AppendZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
+    LARGE_INTEGER here{};
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+        return false;
+    }
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = here.QuadPart + static_cast<LONGLONG>(zeros.size());
+    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
+        return EndMoveRefused(GetLastError()) && WriteAll(file, zeros);
+    }
+    return SetFilePointerEx(file, end.EndOfFile, nullptr, FILE_BEGIN) != 0;
+}
+
+// Saves the bytes piece by piece, `betweenPieces` after each piece but the
+// last: a piece's bytes up to its run of trailing zeros are written, the
+// run is appended by the file system (AppendZeros).
+bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
+    for (std::size_t start = 0; start < bytes.size(); start += kSavePieceBytes) {
+        if (start != 0) {
             betweenPieces();
+        }
+        const auto piece = bytes.subspan(start, std::min(kSavePieceBytes, bytes.size() - start));
+        const std::size_t toWrite = piece.size() - ZeroTailBytes(piece);
+        if (!WriteAll(file, piece.first(toWrite)) ||
+            (toWrite != piece.size() && !AppendZeros(file, piece.subspan(toWrite)))) {
+            return false;
         }
     }
     return true;

@@ -6,9 +6,15 @@
 
 namespace tesm {
 
+// What a commit leaves behind.
+enum class Commit {
+    kFailed,  // the memory is not there
+    kBacked,  // the block is backed, its bytes as they were
+    kZeroed,  // the block is backed and every byte of it is 0
+};
+
 // Has the system back the whole pages of the block with memory now, in one
-// call instead of one page fault per page while it is filled. False only
-// when the memory is not there.
-[[nodiscard]] bool CommitPages(std::uint8_t* bytes, std::size_t size);
+// call instead of one page fault per page while it is filled.
+[[nodiscard]] Commit CommitPages(std::uint8_t* bytes, std::size_t size);
 
 }  // namespace tesm

@@ -90,5 +90,34 @@ TEST(MemoryStreamTest, ItsRoomIsBackedWhenItIsMade) {
     EXPECT_EQ(::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0), 0);
 }
 
+// A header, then blocks of silence, into room the heap hands out with old
+// bytes in it: the stream holds exactly what was appended, for silence of
+// zero bytes (16-bit) and of 0x80 (8-bit) alike.
+TEST(MemoryStreamTest, HoldsSilenceExactlyInRoomThatHeldOtherBytes) {
+    constexpr std::size_t kHeader = 44;
+    constexpr std::size_t kBlock = 176400;  // one second, 44100 Hz 16-bit stereo
+    constexpr std::size_t kBlocks = 12;
+    constexpr std::size_t kRoom = kHeader + kBlocks * kBlock;
+    const std::vector<std::uint8_t> header(kHeader, 'R');
+    for (const std::uint8_t silence : {std::uint8_t{0}, std::uint8_t{0x80}}) {
+        SCOPED_TRACE(static_cast<int>(silence));
+        auto stream = MemoryStream::Create(kRoom, [](std::size_t size) {
+            std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
+            std::fill_n(bytes.get(), size, std::uint8_t{0xAA});
+            return bytes;
+        });
+        ASSERT_TRUE(stream.has_value());
+        ASSERT_TRUE(stream->Write(header));
+        const std::vector<std::uint8_t> block(kBlock, silence);
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            ASSERT_TRUE(stream->Write(block));
+        }
+        std::vector<std::uint8_t> expected(kRoom, silence);
+        std::copy(header.begin(), header.end(), expected.begin());
+        EXPECT_TRUE(std::equal(stream->Bytes().begin(), stream->Bytes().end(), expected.begin(),
+                               expected.end()));
+    }
+}
+
 }  // namespace
 }  // namespace tesm

@@ -4,9 +4,17 @@
 // the child, so that the system refuses what it refuses a user.
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fiemap.h>
+#include <linux/filter.h>
+#include <linux/fs.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <cstring>
@@ -29,6 +38,7 @@
 #include "file_save_posix.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
+#include "zero_bytes.h"
 
 namespace tesm {
 namespace {
@@ -36,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::AsText;
+using test::ExpectedFile;
 using test::kOldContent;
 using test::NumberedBytes;
 
@@ -387,6 +398,131 @@ TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
         EXPECT_EQ(ReadBytes(target), kOldContent);
         EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
     }
+}
+
+// A 16-bit file (silence is zero bytes) of three pieces, built from the
+// file format alone.
+std::vector<std::uint8_t> SixteenBitFile() {
+    const std::string file = ExpectedFile(2, 16, 44100, 120);
+    return {file.begin(), file.end()};
+}
+
+// Has the system refuse every fallocate of this process as a file system
+// without it does (EOPNOTSUPP). The process makes native calls only, so the
+// call's number alone names it.
+bool RefuseZeroRanges() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{sizeof program / sizeof program[0], program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The bytes of the file that lie in blocks allocated but never written
+// (which read as zeros), or nothing where the file system cannot tell.
+std::optional<std::uint64_t> UnwrittenBytes(const fs::path& file) {
+    constexpr std::uint32_t kMostExtents = 64;
+    std::vector<std::uint8_t> room(sizeof(fiemap) + kMostExtents * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(room.data());
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kMostExtents;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool mapped = fd >= 0 && ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+    (void)::close(fd);
+    if (!mapped) {
+        return std::nullopt;
+    }
+    std::uint64_t unwritten = 0;
+    for (std::uint32_t i = 0; i < map->fm_mapped_extents; ++i) {
+        if ((map->fm_extents[i].fe_flags & FIEMAP_EXTENT_UNWRITTEN) != 0) {
+            unwritten += map->fm_extents[i].fe_length;
+        }
+    }
+    return unwritten;
+}
+
+// On a disk file system the zero bytes after a file's first block are
+// provided by the file system, not written, and the file is what was saved
+// and fully allocated, whichever way it is saved; where the file system
+// refuses, they are written.
+TEST_F(FileSaveTest, ZeroBytesOnADiskAreProvidedByTheFileSystem) {
+    if (!UnwrittenBytes(folder.path())) {
+        GTEST_SKIP() << folder.path() << " is on a file system that does not map its blocks (tmpfs?)";
+    }
+    const std::vector<std::uint8_t> file = SixteenBitFile();
+    struct Case {
+        const char* name;
+        bool replaced;
+        mode_t folderMode;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a new file", false, 0755, false},
+        {"a replaced file", true, 0755, false},
+        {"a file written in place", true, 0555, false},
+        {"a new file where the file system refuses", false, 0755, true},
+        {"a file written in place where the file system refuses", true, 0555, true},
+    };
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
+            const fs::path target = folder / "silence.wav";
+            if (c.replaced) {
+                Write(target, kOldContent);
+                Own(target, kUser, kUserGroup);
+            }
+            ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
+            int between = 0;
+            const ChildEnd end = InChild([&] {
+                if (c.refused && !RefuseZeroRanges()) {
+                    return std::string("no seccomp filter");
+                }
+                const std::optional<std::string> reason =
+                    SaveFile(target.string(), file, [&between] { ++between; }, kind);
+                return std::to_string(between) + " " + (reason ? *reason : "saved");
+            });
+            ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+            EXPECT_EQ(end.written, "2 saved");  // between three pieces
+            EXPECT_TRUE(ReadBytes(target) == AsText(file)) << "the saved bytes differ";
+            const struct stat status = StatusOf(target);
+            EXPECT_GE(static_cast<std::uint64_t>(status.st_blocks) * 512, file.size()) << "allocated";
+            const std::uint64_t unwritten = UnwrittenBytes(target).value_or(0);
+            if (c.refused) {
+                EXPECT_EQ(unwritten, 0u);
+            } else {
+                EXPECT_GE(unwritten + kZeroBlockBytes, file.size()) << "only the header's block written";
+            }
+            EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"silence.wav"});
+            fs::remove(target);
+        }
+    }
+}
+
+// A full disk met while the file system provides the zero bytes is the
+// save's failure: its reason, the old file whole, no temporary file.
+TEST_F(FileSaveTest, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
+    if (!Root()) {
+        GTEST_SKIP() << "mounting a small file system needs the test to run as root";
+    }
+    const fs::path small = folder / "small";
+    ASSERT_TRUE(fs::create_directory(small));
+    ASSERT_EQ(::mount("tesm-full", small.c_str(), "tmpfs", 0, "size=1m,mode=0755,uid=65534,gid=65534"), 0)
+        << std::strerror(errno);
+    const fs::path target = small / "old.wav";
+    Write(target, kOldContent);
+    Own(target, kUser, kUserGroup);
+    for (const TemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        EXPECT_EQ(SaveInChild(target, SixteenBitFile(), kind), std::generic_category().message(ENOSPC));
+        EXPECT_TRUE(ReadBytes(target) == kOldContent) << "the old file changed";
+        EXPECT_EQ(SortedEntries(small), std::vector<fs::path>{"old.wav"});
+    }
+    EXPECT_EQ(::umount(small.c_str()), 0);
 }
 
 }  // namespace

@@ -161,6 +161,22 @@ TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
     EXPECT_EQ(ReadBytes(target), AsText(large));
 }
 
+// A 16-bit file (silence is zero bytes) of three pieces: its zero bytes are
+// had by moving the file's end, which NTFS allocates and reads as zeros
+// without their being written. Under wine the move is a truncation on the
+// Linux side, which leaves a sparse file there: only the bytes read back
+// can be held here; that the clusters are allocated shows only on NTFS.
+TEST_F(FileSaveTest, SixteenBitFileSavesExactly) {
+    const std::string file = test::ExpectedFile(2, 16, 44100, 120);
+    const fs::path target = folder / "silence.wav";
+    Write(target, kOldContent);
+    int between = -1;
+    EXPECT_EQ(Save(target, std::vector<std::uint8_t>(file.begin(), file.end()), &between), std::nullopt);
+    EXPECT_EQ(between, 2);
+    EXPECT_TRUE(ReadBytes(target) == file) << "the saved bytes differ";
+    EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"silence.wav"});
+}
+
 // Ended from outside in the middle of a save (as the task manager ends a
 // program): the old file stays whole and no temporary file is left. The
 // save runs in a child, this program started again for the test below.
