@@ -3,9 +3,14 @@
 # source archive, and from it the Debian packages (scripts/package-test.sh),
 # the two Windows ZIPs (scripts/windows-zip.sh) and SHA256SUMS. Run as root
 # on Debian 12: it installs what it lacks and installs and removes the
-# packages. TESM_MAINTAINER names the packages' maintainer.
+# packages. TESM_MAINTAINER names the packages' maintainer. Every file of
+# dist/ depends on the commit alone, not on the folder, the time, the time
+# zone or the umask of the run (scripts/release-reproducible-test.sh).
 # Usage: [TESM_MAINTAINER="Name <address>"] [JOBS=N] scripts/release.sh
 set -euo pipefail
+# Modes and the ZIPs' DOS times (local time) the same for every caller.
+umask 022
+export TZ=UTC
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$root/dist
 
@@ -19,6 +24,10 @@ fail() {
 # A release is what is committed, nothing else.
 [ -z "$(git -C "$root" status --porcelain)" ] || fail "the tree has uncommitted changes: commit them first"
 version=$("$root/scripts/project-version.sh")
+# The one time every step stamps: the compiler's and rcc's, the PE linker's,
+# the archivers' (CPack's DEB and ZIP).
+SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 
 rm -rf "$dist"
 mkdir "$dist"
@@ -29,6 +38,10 @@ source_archive=tesm-$version.tar.gz
 git -C "$root" archive --format=tar.gz --prefix="tesm-$version/" -o "$dist/$source_archive" HEAD
 tar -xzf "$dist/$source_archive" -C "$work"
 source=$work/tesm-$version
+# Every folder compiled (the unpacked source, the build folders) lies in
+# $work; its name in the debug information and so in the build ids is ".".
+prefix_map=-ffile-prefix-map=$work=.
+export DEB_CXXFLAGS_APPEND=$prefix_map  # the packaged build's flags come from dpkg-buildflags
 echo "$source_archive: the source of $(git -C "$root" rev-parse --short HEAD)"
 
 # The packages, built and checked by the source's own test.
@@ -36,10 +49,12 @@ echo "$source_archive: the source of $(git -C "$root" rev-parse --short HEAD)"
 cp "$work"/deb/*.deb "$dist/"
 
 for target in i686 x86_64; do
-    zip=$("$source/scripts/windows-zip.sh" "$target" "$work/$target" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
+    zip=$("$source/scripts/windows-zip.sh" "$target" "$work/$target" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING=OFF "-DCMAKE_CXX_FLAGS=$prefix_map")
     cp "$zip" "$dist/"
 done
 
-(cd "$dist" && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)
+# In the C locale's order, which no caller's collation changes.
+(cd "$dist" && export LC_ALL=C && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)
 echo "release $version in $dist:"
 ls -l "$dist"
