@@ -29,8 +29,8 @@ release() {  # FOLDER UMASK TZ
     git clone --quiet --no-checkout "$root" "$1"
     git -C "$1" checkout --quiet --detach "$commit"
     echo "release of ${commit:0:12} in $1 (umask $2, TZ=$3)" >&2
-    (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH TZ="$3" bash scripts/release.sh >release.log 2>&1) \
-        || fail "the release in $1 failed: $(tail -n 20 "$1/release.log")"
+    (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH TZ="$3" bash scripts/release.sh >"$1.log" 2>&1) \
+        || fail "the release in $1 failed: $(tail -n 20 "$1.log")"
 }
 release "$first" 0022 XST-14
 release "$second" 0002 YST+12
