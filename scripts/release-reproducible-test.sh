@@ -44,7 +44,7 @@ while read -r file; do
 done < <(listing "$first")
 if ((${#differing[@]})); then
     keep=yes
-    "$root/scripts/need-packages.sh" diffoscope
+    "$root/scripts/need-packages.sh" diffoscope-minimal
     for file in "${differing[@]}"; do
         echo "== $file differs:" >&2
         diffoscope --text - "$first/dist/$file" "$second/dist/$file" | head -n 100 >&2 || true
