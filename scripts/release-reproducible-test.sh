@@ -44,7 +44,10 @@ while read -r file; do
 done < <(listing "$first")
 if ((${#differing[@]})); then
     keep=yes
-    "$root/scripts/need-packages.sh" diffoscope-minimal
+    # Without its recommendations (tools for many other formats, a kernel's
+    # among them): the packages, programs and archives of a release it reads
+    # with libarchive, binutils and zipinfo.
+    "$root/scripts/need-packages.sh" --no-recommends diffoscope-minimal unzip
     for file in "${differing[@]}"; do
         echo "== $file differs:" >&2
         diffoscope --text - "$first/dist/$file" "$second/dist/$file" | head -n 100 >&2 || true
