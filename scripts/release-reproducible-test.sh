@@ -21,8 +21,6 @@ work=$(mktemp -d)
 keep=no
 trap '[ $keep = yes ] || rm -rf "$work"' EXIT
 
-# Time zones 26 hours apart (so on different dates), as POSIX rules that
-# need no time zone data.
 first=$work/a
 second=$work/a-clone-in-a-folder-with-a-longer/path
 release() {  # FOLDER UMASK TZ
@@ -32,6 +30,8 @@ release() {  # FOLDER UMASK TZ
     (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH TZ="$3" bash scripts/release.sh >"$1.log" 2>&1) \
         || fail "the release in $1 failed: $(tail -n 20 "$1.log")"
 }
+# Time zones 26 hours apart (so on different dates), as POSIX rules that
+# need no time zone data.
 release "$first" 0022 XST-14
 release "$second" 0002 YST+12
 
