@@ -194,8 +194,8 @@ void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls, bool redraw
 // Microsoft Active Accessibility and UI Automation name a field or a list,
 // which has no name of its own, by the label just before it in its
 // siblings' stacking: each label that names a control is stacked there. A
-// label takes no focus, so the tab order stays; nothing overlaps it, so
-// the drawing does too.
+// label takes no focus, so the tab order stays, and the regions cut in
+// table order keep the drawing as it was.
 void StackLabelsAboveTheirControls(const std::vector<HWND>& controls) {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         if (kControls[i].buddy < 0) {
