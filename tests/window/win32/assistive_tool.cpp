@@ -11,7 +11,9 @@ public:
     explicit Accessible(HWND control) {
         static const HRESULT com = CoInitialize(nullptr);  // once for the test thread
         (void)com;
-        AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+        // __uuidof, not IID_IAccessible: the 64-bit import library of
+        // oleacc resolves that name to a code stub rather than the IID.
+        AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                    reinterpret_cast<void**>(&object_));
     }
     ~Accessible() {
