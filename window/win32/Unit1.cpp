@@ -19,6 +19,7 @@ using tesm::win32::ControlKind;
 using tesm::win32::kControls;
 using tesm::Wide;
 using tesm::win32::ScaleToDpi;
+using tesm::win32::TextOf;
 
 namespace {
 
@@ -29,17 +30,6 @@ constexpr UINT kSecEditExitMessage = WM_APP + 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
                                WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExtendedStyle = WS_EX_CONTROLPARENT;
-
-TTesmForm* FormOf(HWND window) {
-    return tesm::win32::FromInteger<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
-}
-
-std::wstring TextOf(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-    return text;
-}
 
 void RegisterWindowClass(WNDPROC procedure) {
     WNDCLASSW form{};
@@ -68,6 +58,10 @@ SIZE ControlsExtent(int dpi) {
 
 }  // namespace
 
+TTesmForm* TTesmForm::FormOf(HWND window) {
+    return tesm::win32::FromInteger<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
+}
+
 TTesmForm::TTesmForm() {
     RegisterWindowClass(WindowProc);
     // The designed outer size, scaled as a whole like the controls' places.
@@ -85,6 +79,7 @@ TTesmForm::TTesmForm() {
     controls_ = tesm::win32::CreateControls(window_, fonts_, dpi);
     tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
     tesm::win32::Subclass(Control("MakeButton"), MakeButtonProc);
+    SubclassRateList();
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         if (kControls[i].kind == ControlKind::RadioButton && kControls[i].checked) {
             checkedRadios_.push_back(controls_[i]);

@@ -37,10 +37,19 @@ public:
     tesm::FormLogic logic{*this};
 
 private:
+    // The form whose window holds this control.
+    static TTesmForm* FormOf(HWND window);
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK SecEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK MakeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The rate list's changes that the system notifies nobody of
+    // (rate_list.cpp).
+    void SubclassRateList();
+    static LRESULT CALLBACK RateListProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK RateListFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK RateListItemsProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 
     // The dispatch (form_dispatch.cpp).
     // Runs the handlers that the description binds to this event of the
@@ -87,6 +96,8 @@ private:
     std::vector<HWND> checkedRadios_;  // the checked button of each radio group, as last seen
     HWND lastFocus_ = nullptr;  // restored when the window is activated again
     bool hzPicked_ = false;  // the rate list's change came from a pick, not typing
+    int inRateList_ = 0;  // depth of the rate list's own handling of messages
+    bool hzTextSetOutside_ = false;  // a text set from outside, not yet reported
     bool busy_ = false;
 };
 

@@ -191,6 +191,25 @@ void CutAwayWhereLaterSiblingsLie(const std::vector<HWND>& controls, bool redraw
     }
 }
 
+// Microsoft Active Accessibility and UI Automation name a field or a list,
+// which has no name of its own, by the label just before it in its
+// siblings' stacking: each label that names a control is stacked there. A
+// label takes no focus, so the tab order stays, and the regions cut in
+// table order keep the drawing as it was.
+void StackLabelsAboveTheirControls(const std::vector<HWND>& controls) {
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (kControls[i].buddy < 0) {
+            continue;
+        }
+        HWND named = controls.at(static_cast<std::size_t>(kControls[i].buddy));
+        HWND above = GetWindow(named, GW_HWNDPREV);
+        if (above != controls[i]) {
+            SetWindowPos(controls[i], above != nullptr ? above : HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+}
+
 }  // namespace
 
 HFONT FormFonts::ForHeight(int height) {
@@ -209,10 +228,16 @@ void SetTabStop(HWND control, bool stop) {
     SetWindowLongPtrW(control, GWL_STYLE, stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
 }
 
-void FitLabelToText(HWND label) {
-    const int length = GetWindowTextLengthW(label);
+std::wstring TextOf(HWND control) {
+    const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(label, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    return text;
+}
+
+void FitLabelToText(HWND label) {
+    const std::wstring text = TextOf(label);
+    const int length = static_cast<int>(text.size());
     HDC context = GetDC(label);
     HGDIOBJ old = SelectObject(context, FromInteger<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
     SIZE size{};
@@ -265,6 +290,7 @@ std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
         controls.push_back(control);
     }
     CutAwayWhereLaterSiblingsLie(controls, false);
+    StackLabelsAboveTheirControls(controls);
     return controls;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "form_table.h"
@@ -35,6 +36,9 @@ std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi);
 // Places, sizes and sets the font of every control (in table order, as
 // CreateControls returned them) for another DPI.
 void ScaleControls(const std::vector<HWND>& controls, FormFonts& fonts, int dpi);
+
+// A control's text.
+std::wstring TextOf(HWND control);
 
 // Resizes a label to the width of its text.
 void FitLabelToText(HWND label);

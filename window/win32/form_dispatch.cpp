@@ -77,6 +77,7 @@ void TTesmForm::Command(HWND control, WORD notification) {
     } else if (kind == ControlKind::ComboBox &&
                (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)) {
         hzPicked_ = notification == CBN_SELCHANGE;
+        hzTextSetOutside_ = false;  // the system has notified it
         Fire(name, "changed");
     }
 }

@@ -16,6 +16,7 @@ struct ControlDesign {
     const char* text;
     bool checked;
     int fontHeight;  // character height in pixels of the form's face
+    int buddy;  // a label: index in kControls of the control it names, else -1
 };
 
 // One event of a control bound to a handler of the window by name. The
@@ -35,7 +36,8 @@ extern const char* const kFormFace;
 extern const char* const kSaveDefaultExtension;
 // Pairs of a description and its patterns, all separated by "|".
 extern const char* const kSaveFilter;
-// In creation order, which is also the stacking and the tab order.
+// In creation order, which is also the tab order and, but for the labels
+// stacked above the controls they name, the stacking.
 extern const std::vector<ControlDesign> kControls;
 extern const std::vector<const char*> kRateItems;
 // The item the rate list shows at start.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "assistive_tool.h"
 #include "form_fixture.h"
 
 namespace tesm::test {
@@ -31,6 +32,17 @@ protected:
         SetFocus(Control(name));
         Settle();
         answerer.Take();
+    }
+    // The rate list opened with Alt+Down and its item clicked.
+    static void ClickInOpenedList(int item) {
+        PressKey(VK_DOWN, VK_MENU);
+        COMBOBOXINFO parts{};
+        parts.cbSize = sizeof parts;
+        GetComboBoxInfo(Control("HzCB"), &parts);
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(parts.hwndList) != FALSE; }));
+        RECT row{};
+        SendMessageW(parts.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+        Click(parts.hwndList, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
     }
     // A click on a radio button's circle, where a user clicks it.
     static void ClickRadio(const char* name) { Click(Control(name), POINT{6, 8}); }
@@ -68,6 +80,21 @@ TEST_F(Bindings, EachEventRunsItsHandlerOnce) {
         {"the checked channel count", "MakeButton", [] { ClickRadio("Type_stereoRB"); }, {}},
         {"a pick in the rate list", "HzCB", [] { PressKey(VK_DOWN); }, {kInvalid}},
         {"a character typed in the rate list", "HzCB", [] { TypeText(L"5"); }, {kInvalid}},
+        {"a pick by the mouse in the opened rate list", "HzCB", [] { ClickInOpenedList(2); }, {kInvalid}},
+        // What an assistive tool does for its user.
+        {"an assistive click on the other sample size", "MakeButton",
+         [] { AssistiveClick(Control("Bit_16RB")); }, {kInvalid}},
+        {"an assistive click on the checked sample size", "MakeButton",
+         [] { AssistiveClick(Control("Bit_16RB")); }, {}},
+        {"an assistive click on the other channel count", "MakeButton",
+         [] { AssistiveClick(Control("Type_monoRB")); }, {kInvalid}},
+        {"a rate set by an assistive tool", "MakeButton", [] { AssistivePick(Control("HzCB"), 3); }, {kInvalid}},
+        {"the same rate set again", "MakeButton", [] { AssistivePick(Control("HzCB"), 3); }, {}},
+        {"a rate selected in the closed list", "MakeButton", [] { AssistiveListSelect(Control("HzCB"), 5); },
+         {kInvalid}},
+        {"the rate list's text set as its accessible value", "MakeButton",
+         [] { EXPECT_TRUE(SetAccessibleValue(FieldOf(Control("HzCB")), L"9")); }, {kInvalid}},
+        {"the rate set back over that text", "MakeButton", [] { AssistivePick(Control("HzCB"), 5); }, {kInvalid}},
     };
     for (const BindingCase& row : cases) {
         SCOPED_TRACE(row.label);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assistive_tool.h"
 #include "file_contents.h"
 #include "form_fixture.h"
 #include "message_boxes.h"
@@ -44,6 +45,15 @@ protected:
             PressKey(VK_DOWN);
         }
         Settle();
+    }
+    // The size shown and the file made for 16-bit stereo at 44,100 Hz.
+    void ExpectStereo16At44100Made() {
+        EXPECT_EQ(TextOf(Control("SizeLabel")), L"10584044 Byte");
+        ASSERT_EQ(TextsOf(Press()), (Texts{kSaveDialogText, kFinished}));
+        const std::string file = ReadBytes(target);
+        ASSERT_EQ(file.size(), 10584044u);
+        EXPECT_EQ(file.substr(0, 44), ExpectedHeader(2, 16, 44100, 60));
+        EXPECT_TRUE(file == ExpectedFile(2, 16, 44100, 60));
     }
     // A press of the make button, and what it showed until it returned.
     std::vector<Box> Press() {
@@ -95,12 +105,15 @@ TEST_F(EndToEnd, DefaultFileIsWrittenByteByByte) {
 
 TEST_F(EndToEnd, SixteenBitStereoAt44100IsWrittenByteByByte) {
     ChooseStereo16At(7);
-    EXPECT_EQ(TextOf(Control("SizeLabel")), L"10584044 Byte");
-    ASSERT_EQ(TextsOf(Press()), (Texts{kSaveDialogText, kFinished}));
-    const std::string file = ReadBytes(target);
-    ASSERT_EQ(file.size(), 10584044u);
-    EXPECT_EQ(file.substr(0, 44), ExpectedHeader(2, 16, 44100, 60));
-    EXPECT_TRUE(file == ExpectedFile(2, 16, 44100, 60));
+    ExpectStereo16At44100Made();
+}
+
+TEST_F(EndToEnd, AFormatAndRateSetByAnAssistiveToolAreWhatIsWritten) {
+    AssistiveClick(Control("Bit_16RB"));
+    AssistiveClick(Control("Type_stereoRB"));
+    AssistivePick(Control("HzCB"), 7);
+    Settle();
+    ExpectStereo16At44100Made();
 }
 
 TEST_F(EndToEnd, ExistingFileIsReplacedOnlyAfterYes) {
