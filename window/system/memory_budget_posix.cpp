@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 using Bytes = std::optional<std::uint64_t>;
 
+constexpr std::uint64_t kKiB = 1024;
+
 // The smaller of two figures, either of which may be missing.
 Bytes Least(Bytes a, Bytes b) {
     if (!a || !b) {
@@ -31,13 +33,14 @@ Bytes Field(const fs::path& file, const std::string& name) {
         std::istringstream words(line);
         std::string key;
         std::uint64_t value = 0;
-        std::string unit;
         if (words >> key >> value) {
             if (!key.empty() && key.back() == ':') {
                 key.pop_back();
             }
             if (key == name) {
-                return words >> unit && unit == "kB" ? value * 1024 : value;
+                std::string unit;
+                const bool inKiB = (words >> unit) && unit == "kB";
+                return inKiB ? value * kKiB : value;
             }
         }
     }
@@ -48,7 +51,8 @@ Bytes Field(const fs::path& file, const std::string& name) {
 Bytes Number(const fs::path& file) {
     std::ifstream in(file);
     std::uint64_t value = 0;
-    return in >> value ? Bytes(value) : std::nullopt;
+    const bool read = static_cast<bool>(in >> value);
+    return read ? Bytes(value) : std::nullopt;
 }
 
 // The files of one kind of memory cgroup.

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+constexpr std::uint64_t kKiBInAMiB = 1024;  // meminfo's figures are in KiB
 
 struct FixtureFile {
     const char* path;  // under the root
@@ -45,10 +46,10 @@ TEST(MemoryBudgetTest, TheLeastOfTheSystemsRoomAndEachCgroupsRoom) {
     };
     const Case cases[] = {
         {"memory and swap, no cgroup file",
-         {{"proc/meminfo", Meminfo(200 * 1024, 50 * 1024)}},
+         {{"proc/meminfo", Meminfo(200 * kKiBInAMiB, 50 * kKiBInAMiB)}},
          250 * kMiB},
         {"version 2, no limit anywhere",
-         {{"proc/meminfo", Meminfo(200 * 1024, 0)},
+         {{"proc/meminfo", Meminfo(200 * kKiBInAMiB, 0)},
           {"proc/self/cgroup", v2Self},
           {"sys/fs/cgroup/user.slice/app.scope/memory.max", "max\n"},
           {"sys/fs/cgroup/user.slice/app.scope/memory.current", Number(10 * kMiB)},
@@ -56,7 +57,7 @@ TEST(MemoryBudgetTest, TheLeastOfTheSystemsRoomAndEachCgroupsRoom) {
           {"sys/fs/cgroup/user.slice/memory.current", Number(10 * kMiB)}},
          200 * kMiB},
         {"version 2, its own limit less its usage, dropped cache not counted",
-         {{"proc/meminfo", Meminfo(2000 * 1024, 0)},
+         {{"proc/meminfo", Meminfo(2000 * kKiBInAMiB, 0)},
           {"proc/self/cgroup", v2Self},
           {"sys/fs/cgroup/user.slice/app.scope/memory.max", Number(500 * kMiB)},
           {"sys/fs/cgroup/user.slice/app.scope/memory.current", Number(300 * kMiB)},
@@ -65,7 +66,7 @@ TEST(MemoryBudgetTest, TheLeastOfTheSystemsRoomAndEachCgroupsRoom) {
                std::to_string(100 * kMiB) + "\n"}},
          300 * kMiB},
         {"version 2, the limit of a cgroup above",
-         {{"proc/meminfo", Meminfo(2000 * 1024, 0)},
+         {{"proc/meminfo", Meminfo(2000 * kKiBInAMiB, 0)},
           {"proc/self/cgroup", v2Self},
           {"sys/fs/cgroup/user.slice/app.scope/memory.max", "max\n"},
           {"sys/fs/cgroup/user.slice/app.scope/memory.current", Number(100 * kMiB)},
@@ -73,19 +74,19 @@ TEST(MemoryBudgetTest, TheLeastOfTheSystemsRoomAndEachCgroupsRoom) {
           {"sys/fs/cgroup/user.slice/memory.current", Number(250 * kMiB)}},
          150 * kMiB},
         {"version 2, usage past the limit",
-         {{"proc/meminfo", Meminfo(2000 * 1024, 0)},
+         {{"proc/meminfo", Meminfo(2000 * kKiBInAMiB, 0)},
           {"proc/self/cgroup", v2Self},
           {"sys/fs/cgroup/user.slice/app.scope/memory.max", Number(100 * kMiB)},
           {"sys/fs/cgroup/user.slice/app.scope/memory.current", Number(120 * kMiB)}},
          0},
         {"version 2, the system has less than the cgroup allows",
-         {{"proc/meminfo", Meminfo(100 * 1024, 20 * 1024)},
+         {{"proc/meminfo", Meminfo(100 * kKiBInAMiB, 20 * kKiBInAMiB)},
           {"proc/self/cgroup", v2Self},
           {"sys/fs/cgroup/user.slice/app.scope/memory.max", Number(500 * kMiB)},
           {"sys/fs/cgroup/user.slice/app.scope/memory.current", Number(10 * kMiB)}},
          120 * kMiB},
         {"version 1, the limit less the usage and the dropped cache",
-         {{"proc/meminfo", Meminfo(2000 * 1024, 0)},
+         {{"proc/meminfo", Meminfo(2000 * kKiBInAMiB, 0)},
           {"proc/self/cgroup", v1Self},
           {"sys/fs/cgroup/memory/box/app/memory.limit_in_bytes", Number(800 * kMiB)},
           {"sys/fs/cgroup/memory/box/app/memory.usage_in_bytes", Number(600 * kMiB)},
@@ -97,7 +98,7 @@ TEST(MemoryBudgetTest, TheLeastOfTheSystemsRoomAndEachCgroupsRoom) {
           {"sys/fs/cgroup/memory/memory.usage_in_bytes", Number(9000 * kMiB)}},
          400 * kMiB},
         {"version 1, no limit",
-         {{"proc/meminfo", Meminfo(300 * 1024, 0)},
+         {{"proc/meminfo", Meminfo(300 * kKiBInAMiB, 0)},
           {"proc/self/cgroup", v1Self},
           {"sys/fs/cgroup/memory/box/app/memory.limit_in_bytes", noLimit},
           {"sys/fs/cgroup/memory/box/app/memory.usage_in_bytes", Number(600 * kMiB)}},
