@@ -369,11 +369,12 @@ TEST_F(FileSaveTest, ACallThatASignalInterruptsIsMadeAgain) {
         {Call::kLstat, 0, kOpenFolder},     {Call::kLstat, 1, kOpenFolder},
         {Call::kReadlink, 0, kOpenFolder},  {Call::kOpen, 0, kOpenFolder},
         {Call::kOpen, 1, kOpenFolder},      {Call::kFstat, 0, kOpenFolder},
-        {Call::kFstat, 1, kOpenFolder},     {Call::kFchown, 0, kFolderOfAGroup},
-        {Call::kWrite, 0, kOpenFolder},     {Call::kFchmod, 0, kOpenFolder},
-        {Call::kFsync, 0, kOpenFolder},     {Call::kLinkat, 0, kOpenFolder},
-        {Call::kRename, 0, kOpenFolder},    {Call::kFtruncate, 0, kClosedFolder},
-        {Call::kWrite, 0, kClosedFolder},   {Call::kFsync, 0, kClosedFolder},
+        {Call::kFstat, 1, kOpenFolder},     {Call::kWrite, 0, kOpenFolder},
+        {Call::kFchmod, 0, kOpenFolder},    {Call::kFsync, 0, kOpenFolder},
+        {Call::kLinkat, 0, kOpenFolder},    {Call::kRename, 0, kOpenFolder},
+        {Call::kFtruncate, 0, kClosedFolder}, {Call::kWrite, 0, kClosedFolder},
+        {Call::kFsync, 0, kClosedFolder},
+        {Call::kFchown, 0, kFolderOfAGroup},  // last: it needs root
     };
     const fs::path real = folder / "real.wav";
     const fs::path link = folder / "link.wav";
