@@ -28,6 +28,8 @@ public:
     bool Bit8Checked() override { return false; }
     bool MonoChecked() override { return false; }
     int HzIndex() override { return 8; }  // 48000 Hz
+    std::string HzText() override { return "48,000 kHz"; }
+    std::string HzItemText(int) override { return "48,000 kHz"; }
     void SetMakeButtonCaption(const std::string&) override {}
     void ShowMessage(const std::string& text) override { lastMessage = text; }
     bool AskYesNo(const std::string&, const std::string&) override { return true; }

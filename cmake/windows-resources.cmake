@@ -1,13 +1,16 @@
 # The resources every Windows program of tesm carries: its version resource
-# (cmake/version.rc.in) and its own manifest, in one resource script written
-# into the calling folder's build folder, which the function returns in
-# `out`; `extra` is the path of a resource script in that build folder to
+# (cmake/version.rc.in) and its own manifest (written from the template
+# `manifest_in`), both with the project's version, in one resource script
+# written into the calling folder's build folder, which the function returns
+# in `out`; `extra` is the path of a resource script in that build folder to
 # include as well, or empty.
 # language: the version texts' language as four hex digits (0409 English,
 # 0411 Japanese).
-function(tesm_windows_resources out program description language manifest extra)
+function(tesm_windows_resources out program description language manifest_in extra)
     set(folder ${CMAKE_CURRENT_BINARY_DIR})
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${folder}/${program}-version.rc @ONLY)
+    set(manifest ${folder}/${program}.manifest)
+    configure_file(${manifest_in} ${manifest} @ONLY)
     set(script "// ${program}.exe's resources, written by windows-resources.cmake.\n")
     if(extra)
         get_filename_component(extra_name ${extra} NAME)

@@ -228,7 +228,7 @@ void WaitForKey() {
     // Only the terminal's foreground process group may use it; a background
     // job that tried would be stopped by the terminal, and nobody would
     // press a key for it.
-    if (tcgetpgrp(tty) == getpgrp()) {
+    if (InForeground(tty)) {
         WaitOnTerminal(tty);
     }
     close(tty);

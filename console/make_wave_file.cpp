@@ -5,6 +5,7 @@
 #include "key_wait.h"
 #include "output_file.h"
 #include "silence_block.h"
+#include "zero_range.h"
 
 namespace tesm {
 
@@ -34,20 +35,36 @@ int Fail(const char* message, std::FILE* file = nullptr) {
 
 enum class BodyResult { Written, NoMemory, WriteFailed };
 
-// Prepares one second of silence and writes it once for every second. Every
-// second is attempted, also after a failed write; the block is released on
-// return.
+// Silence of zero bytes (16-bit) needs no writing where the file system can
+// give the file its data range as allocated zeros; elsewhere, and whenever
+// that fails, the seconds are written.
+ZeroRange ProvideSilence(std::FILE* file, const WaveHeader& header, std::uint64_t bytes) {
+    if (header.SilenceByte() != 0 || bytes == 0) {
+        return ZeroRange::Declined;
+    }
+    return ProvideZeroRange(file, kWaveHeaderBytes, kWaveHeaderBytes + bytes);
+}
+
+// Prepares one second of silence and writes it once for every second, unless
+// the file system provides it. Every second is attempted, also after a failed
+// write; the block is released on return.
 BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t seconds) {
     const auto block = SilenceBlock::Allocate(header);
     if (!block) {
         return BodyResult::NoMemory;
+    }
+    const ZeroRange provided = ProvideSilence(file, header, std::uint64_t{block->Size()} * seconds);
+    if (provided == ZeroRange::Provided) {
+        return BodyResult::Written;
     }
     std::uint32_t written = 0;
     for (std::uint32_t second = 0; second < seconds; ++second) {
         written +=
             static_cast<std::uint32_t>(std::fwrite(block->Bytes().data(), block->Size(), 1, file));
     }
-    return written == seconds ? BodyResult::Written : BodyResult::WriteFailed;
+    // A file left longer than the writes make it is not the file asked for.
+    return written == seconds && provided == ZeroRange::Declined ? BodyResult::Written
+                                                                 : BodyResult::WriteFailed;
 }
 
 // Success only counts once the buffered bytes are out and the file is closed.

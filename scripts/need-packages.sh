@@ -22,5 +22,6 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "  sudo apt-get install ${missing[*]}" >&2
     exit 1
 fi
+echo "Installing the missing Debian packages: ${missing[*]}" >&2
 "$root/scripts/apt-get.sh" update
 "$root/scripts/apt-get.sh" install "${missing[@]}" >/dev/null

@@ -1,30 +1,47 @@
 #!/usr/bin/env bash
-# The packaged build: configures BUILD_DIR (default build-deb/) from nothing
-# with the distribution's hardening flags, as dpkg-buildflags gives them with
-# every hardening feature on (stack protector, _FORTIFY_SOURCE, PIE, relro
-# and bind-now; CET's -fcf-protection added on x86, which this dpkg does not
-# give yet), builds the programs and makes the Debian packages there with
-# CPack: tesmcon, tesmwin and tesm. TESM_MAINTAINER names the maintainer.
-# Usage: [TESM_MAINTAINER="Name <address>"] scripts/package-build.sh [BUILD_DIR]
+# The Debian packages, built the Debian way (debian/): copies the source, as
+# it stands, into BUILD_DIR/tesm-UPSTREAM/ (BUILD_DIR default build-deb/,
+# made from nothing each time), packs its orig tarball (everything but
+# debian/) beside it and runs dpkg-buildpackage -us -uc there, which leaves
+# the source package tesm_VERSION.dsc and the packages tesmcon, tesmwin and
+# tesm in BUILD_DIR. The source is what git tracks or would track in a
+# clone; in an unpacked source archive, all of it but build*/ and dist/.
+# The caller's umask and time zone change no byte of the packages.
+# Usage: [JOBS=N] scripts/package-build.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-deb}")
 
-"$root/scripts/need-packages.sh" --project dpkg-dev
+"$root/scripts/need-packages.sh" --project build-essential debhelper dpkg-dev
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-case "$(dpkg-architecture -qDEB_HOST_ARCH_CPU)" in
-    amd64 | i386) export DEB_CXXFLAGS_MAINT_APPEND=-fcf-protection ;;
-esac
-# CMake takes no CPPFLAGS, so they go with the compiler's flags.
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+# The files of the source, NUL-separated, relative to $root.
+source_files() {
+    if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        # Deleted but not yet committed files are left out.
+        git -C "$root" ls-files -z --cached --others --exclude-standard \
+            | while IFS= read -r -d '' file; do [ ! -e "$root/$file" ] || printf '%s\0' "$file"; done
+    else
+        (cd "$root" && find . \( -path './build*' -o -path ./dist \) -prune -o \( -type f -o -type l \) -print0)
+    fi
+}
 
+upstream=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version | sed 's/-[^-]*$//')
+# The orig tarball's times: the changelog's, as dpkg-buildpackage takes them.
+timestamp=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
+# The upstream version is the project's: debian/changelog must agree.
+project_version=$(sed -n 's/^project(tesm VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
+[ "$upstream" = "$project_version" ] \
+    || { echo "debian/changelog's upstream version $upstream is not the project's $project_version" >&2; exit 1; }
+folder=tesm-$upstream
+
+# Modes as a umask of 022 gives them, whatever the caller's.
+umask 022
 rm -rf "$build"
-options=(-DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF
-    "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags")
-[ -z "${TESM_MAINTAINER:-}" ] || options+=("-DTESM_MAINTAINER=$TESM_MAINTAINER")
-cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
-cmake --build "$build" --parallel "${JOBS:-$(nproc)}" >/dev/null
-(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
-ls "$build"/*.deb
+mkdir -p "$build/$folder"
+source_files | tar -C "$root" --null -T - -c | tar -C "$build/$folder" --no-same-owner --no-same-permissions -x
+tar -C "$build" --sort=name --mtime="@$timestamp" --owner=0 --group=0 --numeric-owner \
+    --exclude="$folder/debian" -c "$folder" | gzip -9n >"$build/tesm_$upstream.orig.tar.gz"
+
+(cd "$build/$folder" && dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}" >"$build/build.log" 2>&1) \
+    || { tail -50 "$build/build.log" >&2; echo "dpkg-buildpackage failed: $build/build.log" >&2; exit 1; }
+ls "$build"/*.dsc "$build"/*.deb

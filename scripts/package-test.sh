@@ -1,22 +1,9 @@
 #!/usr/bin/env bash
-# Checks the Debian packages of the packaged build and the Windows ZIP of a
-# console-only Windows build:
-#   - the desktop entry and the man pages pass their linters;
-#   - the packaged build (scripts/package-build.sh, into BUILD_DIR, default
-#     build-deb/) gives tesmcon without Qt, tesmwin with Qt and the font,
-#     and tesm with both, and lintian --pedantic finds nothing in them;
-#   - the programs are hardened: PIE, RELRO, bind-now, the stack protector,
-#     and fortified calls where the code makes checkable ones;
-#   - tesmwin's icons: every hicolor size, the SVG, the 32-pixel one the
-#     window's MAINICON picture; its AppStream metainfo validates;
-#   - each package installs alone and is removed again (tesm with the two),
-#     and the installed programs run;
-#   - a console-only Windows build configures, builds and packs a ZIP of
-#     tesmcon.exe (with its version and manifest), README.txt and
-#     LICENSE.txt, both with CRLF line ends and a UTF-8 byte-order mark.
-# Needs root (it installs and removes the packages). TESM_MAINTAINER names
-# the packages' maintainer (scripts/package-build.sh).
-# Usage: scripts/package-test.sh [BUILD_DIR]
+# Makes the packaged build (scripts/package-build.sh) and checks its Debian
+# packages (linters, Depends, hardening, icons, each installed alone, run and
+# removed) and a console-only Windows ZIP; the checks: HACKING.md. Run as
+# root: it installs and removes the packages.
+# Usage: scripts/package-test.sh [BUILD_DIR]   (default build-deb/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-deb}")
@@ -28,10 +15,10 @@ fail() {
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: it installs and removes the tesm packages"
 if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
-    fail "$build is a test build; the packaged build needs a folder of its own (default build-deb/)"
+    fail "$build is a test build; the packages need a folder of their own (default build-deb/)"
 fi
 "$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian appstream \
-    librsvg2-bin imagemagick g++-mingw-w64-i686
+    librsvg2-bin imagemagick g++-mingw-w64-i686 python3 libsndfile1
 
 # Linters: any message at all is a failure.
 lint=$(desktop-file-validate "$root/packaging/tesmwin.desktop" 2>&1) || fail "desktop entry: $lint"
@@ -41,16 +28,23 @@ for page in "$root"/packaging/*.1; do
     [ -z "$lint" ] || fail "$(basename "$page"): $lint"
 done
 echo "desktop entry and man pages: lint clean"
+# debian/copyright states the licence of LICENSE, word for word.
+expat=$(sed -n '/^License: Expat$/,/^$/{/^ /p}' "$root/debian/copyright" | sed 's/^ //; s/^\.$//')
+[ "$expat" = "$(sed -n '/^Permission/,$p' "$root/LICENSE")" ] || fail "debian/copyright's Expat terms are not LICENSE's"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$root/LICENSE")" "$root/debian/copyright" \
+    || fail "debian/copyright's holders are not LICENSE's"
+echo "debian/copyright: LICENSE's holders and terms"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$root/scripts/package-build.sh" "$build" >/dev/null
-version=0.10-1
+upstream=$("$root/scripts/project-version.sh")
 declare -A deb
 for package in tesmcon tesmwin tesm; do
-    deb[$package]=$(ls "$build/${package}_${version}_"*.deb) || fail "no $package package of version $version"
+    deb[$package]=$(ls "$build/${package}_${upstream}-"*.deb) || fail "no $package package of version $upstream"
 done
+version=$(dpkg-deb -f "${deb[tesm]}" Version)  # upstream-revision
 
 # Dependencies: the console maker brings in no Qt and no font.
 depends() { dpkg-deb -f "${deb[$1]}" Depends; }
@@ -58,13 +52,15 @@ depends() { dpkg-deb -f "${deb[$1]}" Depends; }
 for needed in libqt6widgets6 fonts-ipafont-gothic; do
     grep -q "\\b$needed\\b" <<<"$(depends tesmwin)" || fail "tesmwin's Depends lack $needed: $(depends tesmwin)"
 done
-[ "$(depends tesm)" = "tesmcon (= $version), tesmwin (= $version)" ] || fail "tesm's Depends: $(depends tesm)"
+# tesm: the two of its own source version, binNMUs of them included.
+[ "$(depends tesm)" = "tesmcon (<< $version.1~), tesmcon (>= $version), tesmwin (<< $version.1~), tesmwin (>= $version)" ] \
+    || fail "tesm's Depends: $(depends tesm)"
 # Qt's translations of the window's dialogs: wanted, not needed.
 [ "$(dpkg-deb -f "${deb[tesmwin]}" Recommends)" = qt6-translations-l10n ] \
     || fail "tesmwin's Recommends: $(dpkg-deb -f "${deb[tesmwin]}" Recommends)"
 for package in tesmcon tesmwin tesm; do echo "$package: Depends: $(depends $package)"; done
 
-lint=$(lintian --pedantic -I "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
+lint=$(lintian --pedantic -I "$build/tesm_$version.dsc" "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
 [ -z "$lint" ] || fail "lintian --pedantic: $lint"
 echo "lintian --pedantic: nothing to report"
 
@@ -100,7 +96,7 @@ for size in 16 24 32 48 64 128 256; do
         || fail "no ${size}x$size PNG icon"
 done
 grep -q '<svg' "$icons/scalable/apps/tesmwin.svg" || fail "no scalable icon"
-differing=$(compare -metric AE "$icons/32x32/apps/tesmwin.png" "$build/window/MAINICON.xpm" null: 2>&1) || true
+differing=$(compare -metric AE "$icons/32x32/apps/tesmwin.png" "$build"/tesm-*/obj-*/window/MAINICON.xpm null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the 32x32 icon differs from MAINICON in $differing pixels"
 appstreamcli validate --no-net "$files/share/metainfo/org.tesm.tesmwin.metainfo.xml" >/dev/null \
     || fail "metainfo: $(appstreamcli validate --no-net "$files/share/metainfo/org.tesm.tesmwin.metainfo.xml")"
@@ -117,54 +113,64 @@ install_packages() {
     "$root/scripts/apt-get.sh" install "$@" >"$work/apt.log" 2>&1 \
         || fail "apt-get install $*: $(cat "$work/apt.log")"
 }
+# Removes what is installed as the README tells its reader to: with the first
+# of its `sudo apt-get remove` lines that names every installed package,
+# taken as it stands.
+remove_as_the_readme_says() {
+    local line names package named
+    while read -r line; do
+        read -ra names <<<"${line#sudo apt-get remove }"
+        named=1
+        for package in "${installed[@]}"; do
+            [[ " ${names[*]} " == *" $package "* ]] || named=0
+        done
+        ((named)) || continue
+        "$root/scripts/apt-get.sh" remove "${names[@]}" >"$work/apt.log" 2>&1 \
+            || fail "the README's \"$line\" with ${installed[*]} installed: $(cat "$work/apt.log")"
+        installed=()
+        return
+    done < <(grep -o '^sudo apt-get remove [a-z ]*' "$root/README.md")
+    fail "the README has no removal line for ${installed[*]}"
+}
 
 install_packages "${deb[tesmcon]}"
 installed=(tesmcon)
 [ ! -e /usr/bin/tesmwin ] || fail "tesmcon alone installed /usr/bin/tesmwin"
-# The installed tesmcon: 2 seconds of 16-bit mono at 11025 Hz.
-(cd "$work" && /usr/bin/tesmcon -s 2 -h 11025 -t 3 out.wav >stdout 2>stderr </dev/null) \
-    || fail "/usr/bin/tesmcon exited with status $?"
-[ "$(cat "$work/stdout")" = "succes!" ] && [ ! -s "$work/stderr" ] || fail "/usr/bin/tesmcon's messages are wrong"
-# RIFF, riffSize 44136, WAVE, fmt , 16, PCM, mono, 11025 Hz, 22050 B/s, align 2, 16 bits, data, 44100.
-expected_header='52494646 68ac0000 57415645 666d7420 10000000 0100 0100 112b0000 22560000 0200 1000 64617461 44ac0000'
-header=$(head -c 44 "$work/out.wav" | od -An -v -tx1 | tr -d ' \n')
-[ "$header" = "$(tr -d ' ' <<<"$expected_header")" ] || fail "header bytes: $header"
-[ "$(stat -c %s "$work/out.wav")" -eq 44144 ] || fail "file size $(stat -c %s "$work/out.wav"), expected 44144"
-[ "$(tail -c +45 "$work/out.wav" | tr -d '\0' | wc -c)" -eq 0 ] || fail "the data bytes are not all 0"
-file -b "$work/out.wav" | grep -q 'WAVE audio, Microsoft PCM, 16 bit, mono 11025 Hz' \
-    || fail "file(1) reads: $(file -b "$work/out.wav")"
-remove_packages
+# The installed program's own test, as autopkgtest runs it.
+AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmcon-writes-file" >/dev/null \
+    || fail "debian/tests/tesmcon-writes-file failed"
+remove_as_the_readme_says
 [ ! -e /usr/bin/tesmcon ] || fail "/usr/bin/tesmcon is still there after tesmcon was removed"
-echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed"
+echo "tesmcon alone: installed, wrote a correct 44144-byte file, removed by the README's line"
 
 install_packages "${deb[tesmwin]}"
 installed=(tesmwin)
 [ ! -e /usr/bin/tesmcon ] || fail "tesmwin alone installed /usr/bin/tesmcon"
 # Without a display the installed window says so: it starts, its libraries found.
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb /usr/bin/tesmwin 2>&1 </dev/null) && status=0 || status=$?
-[ "$status" -eq 1 ] && grep -q '^tesmwin: cannot open a display' <<<"$message" \
-    || fail "/usr/bin/tesmwin without a display: status $status, $message"
-remove_packages
+AUTOPKGTEST_TMP=$(mktemp -d -p "$work") "$root/debian/tests/tesmwin-without-display" >/dev/null \
+    || fail "debian/tests/tesmwin-without-display failed"
+remove_as_the_readme_says
 [ ! -e /usr/bin/tesmwin ] || fail "/usr/bin/tesmwin is still there after tesmwin was removed"
-echo "tesmwin alone: installed, started, removed"
+echo "tesmwin alone: installed, started, removed by the README's line"
 
 install_packages "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
 installed=(tesm tesmcon tesmwin)
 [ -x /usr/bin/tesmcon ] && [ -x /usr/bin/tesmwin ] || fail "tesm did not bring both programs"
-remove_packages
-echo "tesm with its two: installed, removed"
+# Each package's documentation folder holds the README for its user.
+for package in "${installed[@]}"; do
+    readme=/usr/share/doc/$package/README.md.gz
+    zgrep -q '^## tesmcon, the console maker' "$readme" && ! zgrep -q 'HACKING' "$readme" \
+        || fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+done
+remove_as_the_readme_says
+[ ! -e /usr/bin/tesmcon ] && [ ! -e /usr/bin/tesmwin ] || fail "a program is still there after the removal"
+echo "tesm with its two: installed, each README the user's, removed"
 trap 'rm -rf "$work"' EXIT
 
 # A console-only Windows build: configured, built, packed.
 windows=$build/windows-console
 rm -rf "$windows"
-cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
-    -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1 \
-    || fail "console-only Windows configure: $(cat "$work/configure.log")"
-cmake --build "$windows" --parallel "${JOBS:-$(nproc)}" >/dev/null
-(cd "$windows" && cpack >/dev/null)
-zip=$windows/tesm-0.10-win32.zip
-"$root/scripts/check-windows-zip.sh" "$zip" tesmcon.exe README.txt LICENSE.txt
+"$root/scripts/windows-zip.sh" i686 "$windows" -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
 # The manifest (as invoker, from Vista on) and the version, in the program's resources.
 exe=$windows/console/tesmcon.exe
 grep -qa 'level="asInvoker"' "$exe" && grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe" \

@@ -24,24 +24,26 @@ output=$(realpath -m "${1:-tesmwin.png}")
 mkdir -p "$(dirname "$output")"
 
 # The screenshot's own tools, beside what the build needs.
-"$root/scripts/need-packages.sh" xvfb xauth imagemagick x11-utils x11-xserver-utils
+"$root/scripts/need-packages.sh" xvfb imagemagick x11-utils x11-xserver-utils
 "$root/scripts/setup.sh" "$root/build" >/dev/null
 
 # A small screen; without a window manager there is no frame, so the
-# picture is the window's client area, found by its title. The server keeps
-# the resource (-noreset) after xrdb, its first client, has gone.
-xvfb-run --auto-servernum --server-args="-screen 0 640x480x24 -dpi $dpi -noreset" bash -c '
-    echo "Xft.dpi: $3" | xrdb -nocpp -merge
-    if [ -n "$4" ]; then export QT_SCALE_FACTOR=$4; fi
-    QT_QPA_PLATFORM=xcb "$1" &
-    program=$!
-    for _ in $(seq 50); do
-        id=$(xwininfo -root -tree 2>/dev/null | awk "/\"Tesmeno\"/ {print \$1; exit}")
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    sleep 0.5
-    import -window "${id:?tesmwin showed no window}" "$2"
-    kill "$program"
-' _ "$root/build/window/tesmwin" "$output" "$dpi" "$scale"
+# picture is the window's client area, found by its title.
+read -r display display_pid _ < <("$root/scripts/virtual-display.sh" start 90 99 \
+    --screen 640x480x24 --dpi "$dpi" --no-window-manager)
+program=
+trap 'kill $program "$display_pid" 2>/dev/null || true' EXIT
+export DISPLAY=$display
+echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+if [ -n "$scale" ]; then export QT_SCALE_FACTOR=$scale; fi
+QT_QPA_PLATFORM=xcb "$root/build/window/tesmwin" &
+program=$!
+id=
+for _ in $(seq 50); do
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Tesmeno"/ {print $1; exit}')
+    [ -n "$id" ] && break
+    sleep 0.1
+done
+sleep 0.5
+import -window "${id:?tesmwin showed no window}" "$output"
 echo "$output"

@@ -9,5 +9,7 @@ shift
 
 "$root/scripts/need-packages.sh" --project
 
+echo "Configuring $build_dir" >&2
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+echo "Building $build_dir" >&2
 cmake --build "$build_dir" --parallel "$(nproc)"

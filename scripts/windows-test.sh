@@ -1,31 +1,19 @@
 #!/usr/bin/env bash
-# Builds tesmcon, tesmwin and their tests for Windows with mingw-w64, 32-bit
-# and 64-bit, and runs the tests under wine, the window's on a virtual X
-# display with a window manager that this script starts and stops (those
-# that hold at any DPI also at 120 and 144 DPI); then, on
-# the same display and wine server, the desktop scenarios of tests/desktop/
-# against the 32-bit tesmwin.exe.
-# Installs the cross compilers, wine, the display and what the scenarios need
-# when they are missing (as root; otherwise prints the commands and stops).
-# Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...
-#        (default: both)
+# Builds tesmcon, tesmwin and their tests for 32- and 64-bit Windows with
+# mingw-w64 and runs them under wine on a virtual display of its own, the
+# window's also at 120 and 144 DPI; then the desktop scenarios against the
+# 32-bit tesmwin.exe, each target's ZIP (scripts/windows-zip.sh) and its
+# installer (scripts/msi-test.sh). The set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
+# commands and stops).
+# Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...   (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}  # JOBS=N to share the machine
 targets=("$@")
 ((${#targets[@]})) || targets=(i686 x86_64)
 
-# wine32 runs the 32-bit programs; it comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "wine32 comes from the i386 architecture. Enable it with:" >&2
-        echo "  sudo dpkg --add-architecture i386" >&2
-        exit 1
-    fi
-    dpkg --add-architecture i386
-fi
-"$root/scripts/need-packages.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
-    wine wine64 wine32:i386 xvfb xauth openbox x11-utils fonts-ipafont-gothic \
+"$root/scripts/need-wine.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
+    xvfb xauth openbox x11-utils fonts-ipafont-gothic \
     xdotool imagemagick librsvg2-bin python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
@@ -75,7 +63,7 @@ for target in "${targets[@]}"; do
     fi
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
-    (cd "$build" && cpack >/dev/null)
-    "$root/scripts/check-windows-zip.sh" "$build"/tesm-*-win*.zip \
-        tesmcon.exe tesmwin.exe README.txt LICENSE.txt
+    "$root/scripts/windows-zip.sh" "$target" "$build" >/dev/null
+    # The installer of the same files: built twice, installed under wine.
+    "$root/scripts/msi-test.sh" "$build"
 done

@@ -52,8 +52,8 @@ class WineBuild(QtBuild):
     box titles are the program's own, the dialog's wine's; the same as Qt's."""
 
     name = "wine"
-    # A 32-bit process under wine finds no room for 800 MB (the memory
-    # message comes at once); 480 MB fit, and wine's slower event pump makes
+    # The 32-bit window under wine holds about 1.96 GB at most (README.md),
+    # not the Qt build's 2 GB; 480 MB fit, and wine's slower event pump makes
     # them last about five seconds.
     long_creation = 60000
 

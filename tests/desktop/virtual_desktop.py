@@ -1,7 +1,7 @@
 """A private X display with a window manager: Xvfb on a free display number
-and openbox on it, both stopped by process id when the desktop is closed.
-Or a display that the caller started with its window manager, taken as it is
-and left running."""
+and openbox on it, started by scripts/virtual-display.sh and both stopped by
+process id when the desktop is closed. Or a display that the caller started
+with its window manager, taken as it is and left running."""
 
 import os
 import signal
@@ -9,7 +9,8 @@ import subprocess
 import time
 
 DISPLAY_NUMBERS = range(50, 70)
-SCREEN = (1024, 768)
+VIRTUAL_DISPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                               "scripts", "virtual-display.sh")
 
 
 def wait_for(condition, timeout, step=0.02):
@@ -21,6 +22,24 @@ def wait_for(condition, timeout, step=0.02):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(step)
+
+
+def stop_pid(pid, timeout=5):
+    """Ends a process started for this harness but not its child, by its id:
+    TERM, then KILL."""
+    def ended():
+        # Gone, or a zombie that its new parent has yet to reap.
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+        except FileNotFoundError:
+            return True
+    if ended():
+        return
+    os.kill(pid, signal.SIGTERM)
+    if not wait_for(ended, timeout):
+        os.kill(pid, signal.SIGKILL)
+        wait_for(ended, timeout)
 
 
 def stop_process(process, timeout=5):
@@ -41,16 +60,12 @@ class VirtualDesktop:
         the caller started."""
         self.log_folder = log_folder
         self.display = display
-        self._processes = []
+        self._pids = []
 
     def __enter__(self):
         if self.display is None:
-            self._start_server()
-            self._start(["openbox", "--sm-disable"], "openbox.log")
-        # Generous: on a new machine openbox's first start also fills the
-        # font cache, which takes long on a busy small machine.
-        if not wait_for(self._window_manager_ready, 60):
-            self.close()
+            self._start_display()
+        elif not wait_for(self._window_manager_ready, 60):
             raise RuntimeError("no window manager manages the display " + self.display)
         return self
 
@@ -58,9 +73,9 @@ class VirtualDesktop:
         self.close()
 
     def close(self):
-        for process in reversed(self._processes):
-            stop_process(process)
-        self._processes.clear()
+        for pid in reversed(self._pids):
+            stop_pid(pid)
+        self._pids.clear()
 
     def environment(self):
         env = dict(os.environ)
@@ -73,34 +88,17 @@ class VirtualDesktop:
                                 capture_output=True, timeout=30)
         return result.returncode == 0
 
-    def _start(self, command, log_name):
-        log = open(os.path.join(self.log_folder, log_name), "ab")
-        process = subprocess.Popen(command, env=self.environment(), stdout=log,
-                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        log.close()
-        self._processes.append(process)
-        return process
-
-    def _start_server(self):
-        # The lock file tells a number in use; two harnesses racing for the
-        # same free number are told apart by Xvfb itself failing to start.
-        for number in DISPLAY_NUMBERS:
-            if os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            self.display = ":%d" % number
-            server = self._start(["Xvfb", self.display, "-screen", "0", "%dx%dx24" % SCREEN,
-                                  "-nolisten", "tcp"], "xvfb.log")
-            if wait_for(lambda: server.poll() is not None or self._server_answers(), 30):
-                if server.poll() is None:
-                    return
-            self._processes.remove(server)
-            stop_process(server)
-        raise RuntimeError("no free display number in :%d-:%d"
-                           % (DISPLAY_NUMBERS[0], DISPLAY_NUMBERS[-1]))
-
-    def _server_answers(self):
-        return subprocess.run(["xdpyinfo", "-display", self.display], capture_output=True,
-                              timeout=10).returncode == 0
+    def _start_display(self):
+        # The script waits for the server and for openbox (generously: on a
+        # new machine openbox's first start also fills the font cache).
+        result = subprocess.run(
+            ["bash", VIRTUAL_DISPLAY, "start", str(DISPLAY_NUMBERS[0]), str(DISPLAY_NUMBERS[-1]),
+             "--logs", self.log_folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True, timeout=300)
+        if result.returncode != 0:
+            raise RuntimeError("no virtual display: " + result.stderr.strip())
+        self.display, server, manager = result.stdout.split()
+        self._pids = [int(server), int(manager)]
 
     def _window_manager_ready(self):
         # openbox announces itself on the root window once it manages it.

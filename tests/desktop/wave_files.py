@@ -79,3 +79,13 @@ def sndfile_problem(path, seconds, rate=8000, bits=8, channels=1):
         return None
     finally:
         _SNDFILE.sf_close(sound)
+
+
+if __name__ == "__main__":
+    # python3 wave_files.py FILE SECONDS RATE BITS CHANNELS: checks a file
+    # made outside these tests both ways; prints what differs and fails.
+    import sys
+    made, numbers = sys.argv[1], [int(value) for value in sys.argv[2:]]
+    problem = content_problem(made, *numbers) or sndfile_problem(made, *numbers)
+    if problem:
+        sys.exit("%s: %s" % (made, problem))

@@ -95,11 +95,22 @@ void FormLogic::SecEditExit() {
     UpdateFileSize();
 }
 
-void FormLogic::HzCBChange() {
+std::optional<std::uint32_t> FormLogic::SelectedRate() {
     // -1 (nothing selected) wraps to a large unsigned index: no rate.
-    const auto index = static_cast<unsigned>(view_.HzIndex());
-    if (index < kRates.size()) {
-        header.nSamplesPerSec = kRates[index];
+    const int index = view_.HzIndex();
+    if (static_cast<unsigned>(index) >= kRates.size()) {
+        return std::nullopt;
+    }
+    // A typed text has selected no item unless it is that item's.
+    if (view_.HzText() != view_.HzItemText(index)) {
+        return std::nullopt;
+    }
+    return kRates[static_cast<std::size_t>(index)];
+}
+
+void FormLogic::HzCBChange() {
+    if (const std::optional<std::uint32_t> rate = SelectedRate()) {
+        header.nSamplesPerSec = *rate;
     }
     UpdateFileSize();
 }

@@ -65,6 +65,8 @@ private:
     [[nodiscard]] std::uint16_t BitsPerSample();
     // 1 or 2, from the channel buttons.
     [[nodiscard]] std::uint16_t Channels();
+    // The rate the rate list has selected, or none.
+    [[nodiscard]] std::optional<std::uint32_t> SelectedRate();
     // Assembles and saves the file of `seconds` seconds: the creation that a
     // press starts once the name is chosen and the window shows it running.
     void Create(std::uint32_t seconds);

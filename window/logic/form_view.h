@@ -1,4 +1,4 @@
-// What the window's handlers need of the window: five pieces of control
+// What the window's handlers need of the window: the pieces of control
 // state, the make button's caption and the toolkit's services (the disk is
 // reached through file_save.h). Each front end's form implements it; tests
 // drive the handlers through a scripted fake.
@@ -19,8 +19,12 @@ public:
     virtual void SetSizeLabelText(const std::string& text) = 0;
     virtual bool Bit8Checked() = 0;
     virtual bool MonoChecked() = 0;
-    // Selected item of the rate list, -1 when none is selected.
+    // The rate list as its toolkit holds it: the index of its current item
+    // (-1 for none), which toolkits keep from the last pick while the user
+    // types; the text its field shows; the text of one of its items.
     virtual int HzIndex() = 0;
+    virtual std::string HzText() = 0;
+    virtual std::string HzItemText(int index) = 0;
     virtual void SetMakeButtonCaption(const std::string& caption) = 0;
 
     // Modal box with the text, no icon and one OK button, captioned with the

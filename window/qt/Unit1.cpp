@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,6 +39,21 @@ void ApplyDesignedFonts(QWidget& form) {
     }
 }
 
+// The description's filter, pairs of a description and its patterns all
+// separated by "|", as Qt's name filters. Qt reads the patterns from the
+// parentheses of the description itself, where "*.*" would hide the files
+// without an extension: "*" stands for it there.
+QStringList NameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList names;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& pattern = parts[i + 1];
+        const QString qtPattern = pattern == u"*.*" ? QStringLiteral("*") : pattern;
+        names << QString(parts[i]).replace(u'(' + pattern + u')', u'(' + qtPattern + u')');
+    }
+    return names;
+}
+
 // Labels fit their width to their text.
 void FitToText(QLabel* label) {
     label->resize(label->sizeHint().width(), label->height());
@@ -58,8 +74,7 @@ TTesmForm::TTesmForm(QWidget* parent)
     for (QLabel* label : {ui_->Label1, ui_->SizeLabel, ui_->IDLabel}) {
         FitToText(label);
     }
-    // "*" rather than "*.*", which would hide files without an extension.
-    ui_->SaveDialog->setNameFilters({QStringLiteral("WAVE Files(*.wav)"), QStringLiteral("All Files(*)")});
+    ui_->SaveDialog->setNameFilters(NameFilters(ui_->SaveDialog->property("filter").toString()));
     // The first focus arrives with the window's activation, which selects nothing.
     ui_->SecEdit->selectAll();
     FormCreate();
@@ -93,7 +108,8 @@ void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });
 }
 void TTesmForm::SecEditExit() {
-    // A mouse press on the make button moves the focus first, so the exit
+    // This only adapts the toolkit, which loses the press to the box; the
+    // logic sees the click as any other. A mouse press on the make button moves the focus first, so the exit
     // runs while the press is being delivered. A message box it shows then
     // takes the button's release, and the button would never report its
     // click: the press is completed once it has been delivered.
@@ -136,10 +152,15 @@ bool TTesmForm::MonoChecked() {
 }
 
 int TTesmForm::HzIndex() {
-    // Qt keeps the last pick's index while the user types; a typed text
-    // has selected no item unless it is that item's.
-    const int index = ui_->HzCB->currentIndex();
-    return index >= 0 && ui_->HzCB->itemText(index) == ui_->HzCB->currentText() ? index : -1;
+    return ui_->HzCB->currentIndex();
+}
+
+std::string TTesmForm::HzText() {
+    return ui_->HzCB->currentText().toStdString();
+}
+
+std::string TTesmForm::HzItemText(int index) {
+    return ui_->HzCB->itemText(index).toStdString();
 }
 
 void TTesmForm::SetMakeButtonCaption(const std::string& caption) {

@@ -62,6 +62,8 @@ private:
     bool Bit8Checked() override;
     bool MonoChecked() override;
     int HzIndex() override;
+    std::string HzText() override;
+    std::string HzItemText(int index) override;
     void SetMakeButtonCaption(const std::string& caption) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;

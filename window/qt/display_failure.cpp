@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,17 +22,7 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
-void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-        (void)std::fprintf(stderr, "%s\n", NoDisplayLine().c_str());
-        (void)std::fflush(stderr);
-        std::_Exit(1);
-    }
-    g_held.push_back({type, context.category != nullptr ? context.category : "", text});
-}
-
-}  // namespace
-
+// The line printed, from the environment that chose the display.
 std::string NoDisplayLine() {
     const std::string platform = Variable("QT_QPA_PLATFORM");
     const std::string x11 = Variable("DISPLAY");
@@ -44,8 +36,19 @@ std::string NoDisplayLine() {
         reason = "no display answers at " + (x11.empty() ? "WAYLAND_DISPLAY=" + wayland : "DISPLAY=" + x11);
     }
     return "tesmwin: cannot open a display (" + reason +
-           "); run it on a desktop, or set QT_QPA_PLATFORM=offscreen";
+           "); run it on a desktop, or set DISPLAY or WAYLAND_DISPLAY to a display that runs";
 }
+
+void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        (void)std::fprintf(stderr, "%s\n", NoDisplayLine().c_str());
+        (void)std::fflush(stderr);
+        std::_Exit(1);
+    }
+    g_held.push_back({type, context.category != nullptr ? context.category : "", text});
+}
+
+}  // namespace
 
 DisplayFailureExit::DisplayFailureExit() {
     g_previous = qInstallMessageHandler(HoldOrExit);

@@ -6,8 +6,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <string>
-#include <vector>
 
 class DisplayFailureExit {
 public:
@@ -16,6 +14,3 @@ public:
     DisplayFailureExit(const DisplayFailureExit&) = delete;
     DisplayFailureExit& operator=(const DisplayFailureExit&) = delete;
 };
-
-// The line printed, from the environment that chose the display.
-std::string NoDisplayLine();

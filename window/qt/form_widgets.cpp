@@ -50,7 +50,9 @@ FormRadioButton::FormRadioButton(QWidget* parent) : QRadioButton(parent) {
     setFocusPolicy(Qt::ClickFocus);
     connect(this, &QAbstractButton::toggled, this,
             [this](bool checked) { setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
-    // Every click, by mouse, key or arrow key, is a press followed by clicked().
+    // This only adapts the toolkit: Qt's clicks made into the description's
+    // event checkedByClick. Every click, by mouse, key or arrow key, is a
+    // press followed by clicked().
     connect(this, &QAbstractButton::pressed, this, [this] { checkedWhenPressed_ = isChecked(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!checkedWhenPressed_ && isChecked()) {
@@ -60,6 +62,8 @@ FormRadioButton::FormRadioButton(QWidget* parent) : QRadioButton(parent) {
 }
 
 FormComboBox::FormComboBox(QWidget* parent) : QComboBox(parent) {
+    // Here rather than in the description: the line edit must exist
+    // before the connections below.
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);

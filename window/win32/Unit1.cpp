@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -26,12 +25,10 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TTesmForm";
 // Posted by the seconds field when the focus has left it for another control.
 constexpr UINT kSecEditExitMessage = WM_APP + 1;
-// The outer size at 96 DPI, frame and title bar included.
-constexpr int kOuterWidth = 272;
-constexpr int kOuterHeight = 217;
 // A system menu, a minimise box and a resizable frame; no maximise box.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
                                WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kWindowExtendedStyle = WS_EX_CONTROLPARENT;
 
 TTesmForm* FormOf(HWND window) {
     return tesm::win32::FromInteger<TTesmForm*>(GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
@@ -73,15 +70,17 @@ SIZE ControlsExtent(int dpi) {
 
 TTesmForm::TTesmForm() {
     RegisterWindowClass(WindowProc);
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Wide(tesm::win32::kFormCaption).c_str(),
-                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kOuterWidth, kOuterHeight,
+    // The designed outer size, scaled as a whole like the controls' places.
+    const SIZE outer{tesm::win32::kFormOuterWidth, tesm::win32::kFormOuterHeight};
+    window_ = CreateWindowExW(kWindowExtendedStyle, kWindowClass, Wide(tesm::win32::kFormCaption).c_str(),
+                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
         throw std::runtime_error(tesm::SystemReason(GetLastError()));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     const int dpi = tesm::win32::DpiOf(window_);
-    SetWindowPos(window_, nullptr, 0, 0, ScaleToDpi(kOuterWidth, dpi), ScaleToDpi(kOuterHeight, dpi),
+    SetWindowPos(window_, nullptr, 0, 0, ScaleToDpi(outer.cx, dpi), ScaleToDpi(outer.cy, dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     controls_ = tesm::win32::CreateControls(window_, fonts_, dpi);
     tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
@@ -140,74 +139,6 @@ const tesm::win32::ControlDesign* TTesmForm::DesignOf(HWND control) const {
     return found == controls_.end() ? nullptr : &kControls[static_cast<std::size_t>(found - controls_.begin())];
 }
 
-void TTesmForm::Fire(std::string_view sender, std::string_view event, bool enter) {
-    for (const tesm::win32::Binding& binding : tesm::win32::kBindings) {
-        if (sender != binding.sender || event != binding.event) {
-            continue;
-        }
-        try {
-            RunHandler(binding.handler, enter);
-        } catch (const std::exception& error) {
-            ShowError(error.what());
-        }
-    }
-}
-
-void TTesmForm::RunHandler(std::string_view handler, bool enter) {
-    using Run = void (*)(TTesmForm&, bool);
-    struct Entry {
-        std::string_view name;
-        Run run;
-    };
-    static constexpr std::array<Entry, 8> kHandlers = {{
-        {"FormCreate", [](TTesmForm& form, bool) { form.logic.FormCreate(); }},
-        {"FormDblClick", [](TTesmForm& form, bool) { form.logic.FormDblClick(); }},
-        {"SecEditKeyDown", [](TTesmForm& form, bool e) { form.logic.SecEditKeyDown(e); }},
-        {"SecEditExit", [](TTesmForm& form, bool) { form.logic.SecEditExit(); }},
-        {"HzCBChange", [](TTesmForm& form, bool) { form.logic.HzCBChange(); }},
-        {"Bit_8RBClick", [](TTesmForm& form, bool) { form.logic.Bit_8RBClick(); }},
-        {"Type_monoRBClick", [](TTesmForm& form, bool) { form.logic.Type_monoRBClick(); }},
-        {"MakeButtonClick", [](TTesmForm& form, bool) { form.logic.MakeButtonClick(); }},
-    }};
-    for (const Entry& entry : kHandlers) {
-        if (entry.name == handler) {
-            entry.run(*this, enter);
-            return;
-        }
-    }
-    throw std::logic_error("no handler " + std::string(handler));
-}
-
-void TTesmForm::Command(HWND control, WORD notification) {
-    const tesm::win32::ControlDesign* design = DesignOf(control);
-    if (design == nullptr) {
-        return;
-    }
-    const std::string_view name = design->name;
-    const ControlKind kind = design->kind;
-    if (kind == ControlKind::Button && notification == BN_CLICKED) {
-        Fire(name, "clicked");
-    } else if (kind == ControlKind::RadioButton && notification == BN_CLICKED) {
-        // Only a button that has just become checked: a click on the checked
-        // one, or its partner's unchecking, calls nothing.
-        if (SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED) {
-            return;
-        }
-        for (HWND& checked : checkedRadios_) {
-            if (GetParent(checked) == GetParent(control) && checked != control) {
-                tesm::win32::SetTabStop(checked, false);
-                tesm::win32::SetTabStop(control, true);
-                checked = control;
-                Fire(name, "checkedByClick");
-            }
-        }
-    } else if (kind == ControlKind::ComboBox &&
-               (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)) {
-        hzPicked_ = notification == CBN_SELCHANGE;
-        Fire(name, "changed");
-    }
-}
-
 void TTesmForm::ScaleTo(int dpi, const RECT& frame) {
     // The view returns to the top left first, where the controls' places
     // are counted from.
@@ -221,18 +152,6 @@ void TTesmForm::ScaleTo(int dpi, const RECT& frame) {
     // sends no WM_SIZE.
     scroller_.Resized(window_);
     InvalidateRect(window_, nullptr, TRUE);
-}
-
-void TTesmForm::SecEditExited() {
-    HWND button = Control("MakeButton");
-    const bool pressing = GetCapture() == button &&
-                          (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-    Fire("SecEdit", "exited");
-    // A box that the exit opened took the mouse from the button and with it
-    // the press; the user pressed all the same.
-    if (pressing && GetCapture() != button) {
-        Command(button, BN_CLICKED);
-    }
 }
 
 LRESULT CALLBACK TTesmForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -384,18 +303,22 @@ bool TTesmForm::MonoChecked() {
 }
 
 int TTesmForm::HzIndex() {
+    return static_cast<int>(SendMessageW(Control("HzCB"), CB_GETCURSEL, 0, 0));
+}
+
+std::string TTesmForm::HzText() {
+    // This only adapts the toolkit: while a pick is notified the field still
+    // shows the text from before it, and the picked item's next.
+    return hzPicked_ ? HzItemText(HzIndex()) : tesm::ToUtf8(TextOf(Control("HzCB")));
+}
+
+std::string TTesmForm::HzItemText(int index) {
     HWND combo = Control("HzCB");
-    const auto index = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
-    if (hzPicked_ || index < 0) {
-        return index;
-    }
-    // The list keeps the last pick's index while the user types; a typed
-    // text has selected no item unless it is that item's.
     const auto length = static_cast<int>(SendMessageW(combo, CB_GETLBTEXTLEN, index, 0));
     std::wstring item(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
     SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
     item.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return TextOf(combo) == item ? index : -1;
+    return tesm::ToUtf8(item);
 }
 
 void TTesmForm::SetMakeButtonCaption(const std::string& caption) {

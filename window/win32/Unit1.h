@@ -1,7 +1,8 @@
 // The main window TTesmForm with native controls: built from the control
 // table written from Unit1.ui, its control events run the handlers that the
-// description binds by name, each handing the event to the form's logic;
-// the rest lends the logic the window's controls and the system's services.
+// description binds by name, each handing the event to the form's logic
+// (that dispatch is in form_dispatch.cpp); the rest lends the logic the
+// window's controls and the system's services.
 #pragma once
 
 #include <windows.h>
@@ -41,18 +42,21 @@ private:
     static LRESULT CALLBACK MakeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The dispatch (form_dispatch.cpp).
     // Runs the handlers that the description binds to this event of the
     // control; an error a handler lets out is shown in the error box and
     // goes no further, so the event loop carries on.
     // `enter`: the key of a key-down event is Enter.
     void Fire(std::string_view sender, std::string_view event, bool enter = false);
     void RunHandler(std::string_view handler, bool enter);
+    // A notification of one of the controls, as the event it stands for.
     void Command(HWND control, WORD notification);
-    // Places the controls, their fonts and the window's frame for `dpi`.
-    void ScaleTo(int dpi, const RECT& frame);
     // The field's exit runs after the focus change is complete; a press on
     // the make button that a box of the exit cancelled still counts.
     void SecEditExited();
+
+    // Places the controls, their fonts and the window's frame for `dpi`.
+    void ScaleTo(int dpi, const RECT& frame);
     // The control's row of the control table, or null for another window.
     [[nodiscard]] const tesm::win32::ControlDesign* DesignOf(HWND control) const;
 
@@ -62,6 +66,8 @@ private:
     bool Bit8Checked() override;
     bool MonoChecked() override;
     int HzIndex() override;
+    std::string HzText() override;
+    std::string HzItemText(int index) override;
     void SetMakeButtonCaption(const std::string& caption) override;
     void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;

@@ -13,8 +13,6 @@ namespace tesm::win32 {
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"TesmPanel";
-// Rows the dropped-down rate list shows at a time.
-constexpr int kVisibleRates = 8;
 // A combo box's selection field is its item height plus its borders, 3
 // pixels each on Windows.
 constexpr int kComboBorders = 6;
@@ -125,7 +123,7 @@ void FillRateList(HWND combo) {
 }
 
 // The selection field as high as the form says; the list drops down below
-// it with room for eight rows.
+// it with room for the rows the form gives.
 void ShapeRateList(HWND combo, const ControlDesign& design) {
     auto closedHeight = [combo] {
         RECT frame{};
@@ -140,7 +138,7 @@ void ShapeRateList(HWND combo, const ControlDesign& design) {
     }
     // Common controls 6 size the list by its row count, not by the
     // control's height.
-    SendMessageW(combo, CB_SETMINVISIBLE, kVisibleRates, 0);
+    SendMessageW(combo, CB_SETMINVISIBLE, kRateRowsShown, 0);
 }
 
 // The control's font, and the sizes that follow from it: a label's width,
@@ -234,7 +232,6 @@ void FitLabelToText(HWND label) {
 std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
     RegisterPanelClass();
     std::vector<HWND> controls;
-    int id = kFirstControlId;
     for (const ControlDesign& row : kControls) {
         const ControlDesign design = ScaleToDpi(row, dpi);
         const NativeKind native = NativeOf(design);
@@ -250,8 +247,7 @@ std::vector<HWND> CreateControls(HWND window, FormFonts& fonts, int dpi) {
         }
         HWND control = CreateWindowExW(native.extendedStyle, native.windowClass, Wide(design.text).c_str(),
                                        style, design.left, design.top, design.width, design.height, parent,
-                                       FromInteger<HMENU>(id++),
-                                       GetModuleHandleW(nullptr), nullptr);
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
         switch (design.kind) {
             case ControlKind::RadioButton:
                 SendMessageW(control, BM_SETCHECK, design.checked ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -27,9 +27,6 @@ private:
     std::map<int, HFONT> fonts_;
 };
 
-// The first control's id; the rest follow in table order.
-inline constexpr int kFirstControlId = 100;
-
 // Creates every control of kControls in table order under `window`, each
 // with its text, state and font, placed and sized for `dpi`; the rate list
 // gets its items. Returns the windows in table order.

@@ -27,14 +27,21 @@ struct Binding {
 };
 
 extern const char* const kFormCaption;
+// The window at 96 DPI, frame and title bar included.
+extern const int kFormOuterWidth;
+extern const int kFormOuterHeight;
 // The face of every font of the form.
 extern const char* const kFormFace;
 extern const char* const kSaveDefaultExtension;
+// Pairs of a description and its patterns, all separated by "|".
+extern const char* const kSaveFilter;
 // In creation order, which is also the stacking and the tab order.
 extern const std::vector<ControlDesign> kControls;
 extern const std::vector<const char*> kRateItems;
 // The item the rate list shows at start.
 extern const int kRateIndex;
+// Rows the dropped-down rate list shows at a time.
+extern const int kRateRowsShown;
 // The chain of the Tab key through the controls that can take the focus.
 extern const std::vector<const char*> kTabStops;
 extern const std::vector<Binding> kBindings;

@@ -27,6 +27,9 @@ set(in_item OFF)
 set(items "")
 set(caption "")
 set(default_suffix "")
+set(save_filter "")
+set(rate_rows "")
+set(form "")
 set(rate_index -1)
 set(face "")
 set(form_font_height "")
@@ -43,6 +46,9 @@ foreach(line IN LISTS lines)
     if(line MATCHES "<widget class=\"([^\"]+)\" name=\"([^\"]+)\"")
         set(class "${CMAKE_MATCH_1}")
         set(name "${CMAKE_MATCH_2}")
+        if(depth EQUAL 0)
+            set(form "${name}")  # the window itself
+        endif()
         # The nearest enclosing control is the parent.
         set(parent -1)
         foreach(outer IN LISTS stack)
@@ -85,6 +91,8 @@ foreach(line IN LISTS lines)
         set(in_item ON)  # a list item of the combo box, not a layout's
     elseif(line MATCHES "</item>")
         set(in_item OFF)
+    elseif(property STREQUAL "outerSize" AND line MATCHES "<(width|height)>([0-9]+)</")
+        set(outer_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})  # the window with its frame and title bar
     elseif(property STREQUAL "geometry" AND line MATCHES "<(x|y|width|height)>([0-9]+)</")
         set(${CMAKE_MATCH_1}_${current} ${CMAKE_MATCH_2})
     elseif(line MATCHES "<string>(.*)</string>")
@@ -97,6 +105,8 @@ foreach(line IN LISTS lines)
             set(caption "${text}")
         elseif(property STREQUAL "defaultSuffix")
             set(default_suffix "${text}")
+        elseif(property STREQUAL "filter")
+            set(save_filter "${text}")
         endif()
     elseif(property STREQUAL "font" AND depth EQUAL 1 AND line MATCHES "<family>(.*)</family>")
         cxx_string(face "${CMAKE_MATCH_1}")
@@ -108,6 +118,8 @@ foreach(line IN LISTS lines)
         endif()
     elseif(property STREQUAL "currentIndex" AND line MATCHES "<number>([0-9]+)</number>")
         set(rate_index ${CMAKE_MATCH_1})
+    elseif(property STREQUAL "maxVisibleItems" AND line MATCHES "<number>([0-9]+)</number>")
+        set(rate_rows ${CMAKE_MATCH_1})
     elseif(property STREQUAL "checked" AND line MATCHES "<bool>true</bool>")
         set(checked_${current} true)
     endif()
@@ -115,6 +127,9 @@ endforeach()
 
 if(face STREQUAL "" OR form_font_height STREQUAL "")
     message(FATAL_ERROR "${FORM}: the window has no font family or fontPixelHeight")
+endif()
+if(NOT DEFINED outer_width OR save_filter STREQUAL "" OR rate_rows STREQUAL "")
+    message(FATAL_ERROR "${FORM}: the window's outerSize, the save filter or the rate list's maxVisibleItems is missing")
 endif()
 set(rows "")
 foreach(name IN LISTS control_names)
@@ -139,8 +154,11 @@ file(WRITE "${OUTPUT}.new" "// Written by generate_form_table.cmake from Unit1.u
 namespace tesm::win32 {
 
 const char* const kFormCaption = ${caption};
+const int kFormOuterWidth = ${outer_width};
+const int kFormOuterHeight = ${outer_height};
 const char* const kFormFace = ${face};
 const char* const kSaveDefaultExtension = ${default_suffix};
+const char* const kSaveFilter = ${save_filter};
 
 const std::vector<ControlDesign> kControls = {
 ${rows}};
@@ -149,6 +167,7 @@ const std::vector<const char*> kRateItems = {
 ${items}};
 
 const int kRateIndex = ${rate_index};
+const int kRateRowsShown = ${rate_rows};
 
 const std::vector<const char*> kTabStops = {
 ${stops}};

@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "form_table.h"
@@ -10,8 +12,13 @@
 namespace tesm::win32 {
 namespace {
 
-// Pairs of description and pattern, each ended by a null, the list by two.
-constexpr wchar_t kFilter[] = L"WAVE Files(*.wav)\0*.wav\0All Files(*.*)\0*.*\0";
+// The description's filter as the dialog takes it: each description and
+// pattern ended by a null, the list by two (the string's own null the last).
+std::wstring DialogFilter() {
+    std::wstring filter = Wide(kSaveFilter);
+    std::replace(filter.begin(), filter.end(), L'|', L'\0');
+    return filter + L'\0';
+}
 // Room for the longest path the API can name.
 constexpr std::size_t kNameRoom = 32768;
 
@@ -21,11 +28,12 @@ bool SaveDialog::Execute(HWND owner) {
     std::vector<wchar_t> name(kNameRoom, L'\0');
     fileName_.copy(name.data(), name.size() - 1);
     const std::wstring extension = Wide(kSaveDefaultExtension);
+    const std::wstring filter = DialogFilter();
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = filterIndex_;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());

@@ -27,6 +27,7 @@ public:
     bool bit8 = true;
     bool mono = true;
     int hzIndex = 0;
+    std::optional<std::string> hzTyped;  // the rate list's field, when typed into
     std::string caption = "作　成";
     bool busy = false;
 
@@ -67,6 +68,10 @@ public:
     bool Bit8Checked() override { return bit8; }
     bool MonoChecked() override { return mono; }
     int HzIndex() override { return hzIndex; }
+    // The field shows the current item's text until the user types.
+    std::string HzText() override { return hzTyped ? *hzTyped : HzItemText(hzIndex); }
+    // Texts that stand for the designed ones, one of its own for each item.
+    std::string HzItemText(int index) override { return "item " + std::to_string(index); }
     void SetMakeButtonCaption(const std::string& text) override {
         caption = text;
         log.push_back("caption " + text);

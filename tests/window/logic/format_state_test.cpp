@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake_form_view.h"
+#include "form_description.h"
 #include "form_logic.h"
 
 namespace tesm {
@@ -206,6 +208,49 @@ TEST_F(FormatStateTest, RateListSetsTheRateByIndexOnly) {
         EXPECT_EQ(+logic.header.nSamplesPerSec, 48000u) << index;
         EXPECT_EQ(view.sizeLabel, "48044 Byte") << index;
         view.secEdit = "60";
+    }
+}
+
+// The logic's rates by index and the rate list's items in the description
+// are two lists: each item must name the rate of its index, "44,100 kHz"
+// (a decimal comma) being 44100 Hz.
+TEST_F(FormatStateTest, EachItemOfTheDesignedRateListSetsTheRateItNames) {
+    const std::vector<std::string> items = test::ReadFormDescription().rateItems;
+    ASSERT_EQ(items.size(), 9u) << "the description was not read whole";
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const std::string& item = items[index];
+        const std::size_t comma = item.find(',');
+        ASSERT_NE(comma, std::string::npos) << item;
+        ASSERT_EQ(item.substr(comma + 4), " kHz") << item;
+        const auto named = static_cast<std::uint32_t>(std::stoul(item.substr(0, comma)) * 1000 +
+                                                      std::stoul(item.substr(comma + 1, 3)));
+        view.hzIndex = static_cast<int>(index);
+        logic.HzCBChange();
+        EXPECT_EQ(+logic.header.nSamplesPerSec, named) << item;
+    }
+}
+
+// The list keeps its current item while the user types into its field.
+TEST_F(FormatStateTest, TypedRateSelectsNoItemUnlessItIsThatItemsText) {
+    struct Case {
+        const char* typed;
+        std::uint32_t rate;
+    };
+    const Case cases[] = {
+        {"item 7", 44100},  // the current item's own text, typed again
+        {"item 8", 8000},   // another item's text
+        {"item 7 ", 8000},
+        {"44100", 8000},
+        {"", 8000},
+    };
+    for (const Case& c : cases) {
+        view.hzIndex = 0;
+        view.hzTyped.reset();
+        logic.HzCBChange();
+        view.hzIndex = 7;
+        view.hzTyped = c.typed;
+        logic.HzCBChange();
+        EXPECT_EQ(+logic.header.nSamplesPerSec, c.rate) << c.typed;
     }
 }
 

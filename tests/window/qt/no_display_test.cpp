@@ -49,7 +49,7 @@ TEST(NoDisplay, OneLineOnStandardErrorAndStatusOne) {
         ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
         EXPECT_EQ(WEXITSTATUS(run.status), 1);
         EXPECT_EQ(run.stderrText, std::string("tesmwin: cannot open a display (") + start.reason +
-                                      "); run it on a desktop, or set QT_QPA_PLATFORM=offscreen\n");
+                                      "); run it on a desktop, or set DISPLAY or WAYLAND_DISPLAY to a display that runs\n");
     }
 }
 

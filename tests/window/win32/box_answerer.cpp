@@ -12,6 +12,7 @@ namespace {
 constexpr int kMessageTextId = 0xFFFF;  // the static that holds a message box's text
 constexpr int kFileNameCombo = 0x47C;   // the save dialog's file name field
 constexpr int kFileNameEdit = 0x480;
+constexpr int kFileTypeCombo = 0x470;  // the save dialog's list of file types
 
 struct Search {
     DWORD processId;
@@ -108,6 +109,15 @@ void BoxAnswerer::Handle(HWND window) {
     GetWindowRect(window, &box.frame);
     if (box.saveDialog) {
         box.offeredName = TextOf(nameField);
+        HWND types = GetDlgItem(window, kFileTypeCombo);
+        const auto count = static_cast<int>(SendMessageW(types, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t type[64] = {};
+            if (SendMessageW(types, CB_GETLBTEXTLEN, i, 0) < 64) {
+                SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(type));
+            }
+            box.fileTypes.emplace_back(type);
+        }
     } else {
         box.text = TextOf(message);
         for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {

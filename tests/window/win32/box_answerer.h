@@ -22,6 +22,7 @@ struct Box {
     std::vector<int> buttons;  // ids: IDOK, IDYES, IDNO, ...
     int defaultButton = 0;
     std::wstring offeredName;  // what a save dialog offered at first
+    std::vector<std::wstring> fileTypes;  // a save dialog's list of file types
     RECT frame{};
 };
 

@@ -80,6 +80,7 @@ TEST_F(EndToEnd, DefaultFileIsWrittenByteByByte) {
     const std::vector<Box> boxes = Press();
     ASSERT_EQ(TextsOf(boxes), (Texts{kSaveDialogText, kFinished}));
     EXPECT_EQ(boxes[0].offeredName, L"");
+    EXPECT_EQ(boxes[0].fileTypes, (std::vector<std::wstring>{L"WAVE Files(*.wav)", L"All Files(*.*)"}));
     EXPECT_EQ(boxes[1].caption, win32::ApplicationTitle());
     EXPECT_FALSE(boxes[1].icon);
     EXPECT_EQ(boxes[1].buttons, std::vector<int>{IDOK});

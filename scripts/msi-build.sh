@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes the Windows installer of a Windows build (packaging/tesm.wxs, with
+# wixl): BUILD_DIR/NAME.msi, where NAME is the ZIP's name (tesm-0.10-win32),
+# holding what the ZIP holds. The version, vendor and target come from the
+# configured build; VERSION, when given, stands in for the version (an older
+# installer for the upgrade test). The result depends on its inputs alone:
+# the package code is derived from them, and the summary's times and the
+# files' dates in the cabinet are SOURCE_DATE_EPOCH (default: the time of
+# the last commit). Prints the installer's path.
+# Usage: [SOURCE_DATE_EPOCH=N] scripts/msi-build.sh BUILD_DIR [VERSION]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 BUILD_DIR [VERSION]" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+"$root/scripts/need-packages.sh" wixl gir1.2-libmsi-1.0 python3-gi icoutils >&2
+
+# What CPack was configured with for the ZIP of this build.
+cpack_value() {
+    sed -n "s/^set($1 \"\(.*\)\")$/\1/p" "$build/CPackConfig.cmake"
+}
+zip_name=$(cpack_value CPACK_PACKAGE_FILE_NAME)
+vendor=$(cpack_value CPACK_PACKAGE_VENDOR)
+version=${2:-$(cpack_value CPACK_PACKAGE_VERSION)}
+flavour=${zip_name##*-}
+case "$flavour" in
+    win32) platform=x86 ;;
+    win64) platform=x64 ;;
+    *) echo "$build: not a Windows build (its ZIP is $zip_name)" >&2; exit 1 ;;
+esac
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+msi=$build/tesm-$version-$flavour.msi
+
+# The files as the ZIP holds them (CPack strips them as --strip does), in a
+# folder of their own whose dates are the release's; strip writes the
+# programs' PE time stamp, from SOURCE_DATE_EPOCH when it is set.
+payload=$build/msi-payload
+rm -rf "$payload"
+SOURCE_DATE_EPOCH=$epoch cmake --install "$build" --prefix "$payload" --strip >/dev/null
+files=(tesmcon.exe tesmwin.exe README.txt LICENSE.txt)
+listed=$(cd "$payload" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+expected=$(printf '%s\n' "${files[@]}" | sort | tr '\n' ' ')
+[ "$listed" = "$expected" ] || { echo "$build installs $listed, expected $expected" >&2; exit 1; }
+touch -d "@$epoch" "$payload"/*
+# The program's own icon (its MAINICON group) for the Start menu and the list
+# of programs, beside the files: the .exe itself would be stored again.
+icon=$build/msi-icon/tesmwin.ico  # where packaging/tesm.wxs looks for it
+mkdir -p "${icon%/*}"
+wrestool -x -t 14 -n MAINICON -o "$icon" "$payload/tesmwin.exe"
+touch -d "@$epoch" "$icon"
+
+# A product code for each target and version (a major upgrade needs a new
+# one), a package code for each distinct package: both name-based UUIDs.
+defines=(-D "Version=$version" -D "Vendor=$vendor" -D "Platform=$platform")
+inputs=$( (printf '%s\n' "${defines[@]}"; cat "$root/packaging/tesm.wxs"
+           cd "$payload" && sha256sum "${files[@]}" ../msi-icon/tesmwin.ico) | sha256sum)
+name_uuid() {
+    /usr/bin/python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.NAMESPACE_URL, sys.argv[1])).upper())' "$1"
+}
+product_code=$(name_uuid "tesm:product:$flavour:$version")
+package_code=$(name_uuid "tesm:package:${inputs%% *}")
+
+# wixl takes the files from the current folder. The cabinet keeps their
+# dates as local time: UTC for every builder.
+(cd "$payload" && TZ=UTC wixl -a "$platform" "${defines[@]}" -D "ProductCode=$product_code" \
+    -o "$msi.new" "$root/packaging/tesm.wxs")
+"$root/scripts/msi-summary.py" "$msi.new" "$package_code" "$epoch"
+mv "$msi.new" "$msi"
+echo "$msi"
