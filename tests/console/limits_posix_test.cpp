@@ -7,6 +7,8 @@
 #include <optional>
 
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -205,6 +207,36 @@ TEST(LimitsTest, ClosedStandardDescriptorsKeepTheMessageOutOfTheFile) {
         EXPECT_EQ(file.substr(0, 44), DefaultHeaderBytes());
         EXPECT_TRUE(AllBytesFrom(file, 44, 0x80));
     }
+}
+
+// Where no place-holder can be opened for a closed standard descriptor
+// (here /dev/null on a mount that allows no devices, in a mount namespace of
+// the child's own), the run ends with status 1 before the file is made: the
+// file would take that descriptor, and the message of a failure would land
+// in it.
+TEST(LimitsTest, AClosedStandardDescriptorWithoutAPlaceHolderEndsTheRunFirst) {
+    if (!kAddressSpaceCanBeLimited) {
+        GTEST_SKIP() << kNoAddressSpaceLimit;
+    }
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "hiding /dev/null in a mount namespace needs the test to run as root";
+    }
+    ChildHooks hooks;
+    hooks.beforeExec = [] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) != 0 ||
+            close(STDERR_FILENO) != 0) {
+            _exit(126);
+        }
+        LimitAddressSpace();
+    };
+    const ScratchFolder folder;
+    const ProgramResult result = RunTesmcon(kUnallocatableRun, folder.path(), hooks);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "m.wav"));
 }
 
 TEST(LimitsTest, ReadOnlyFileGivesOpenErrorAndStaysAsItWas) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "memory_budget.h"
 #include "page_commit.h"
 #include "zero_bytes.h"
 
@@ -9,6 +10,11 @@ namespace tesm {
 
 std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity,
                                                  const ByteAllocator& allocate) {
+    // Memory the system could give only by ending a program is not asked
+    // for: the system would give it, and then end this program or another.
+    if (const std::optional<std::uint64_t> budget = MemoryBudget(); budget && capacity > *budget) {
+        return std::nullopt;
+    }
     std::unique_ptr<std::uint8_t[]> bytes = allocate(capacity);
     const Commit commit = bytes ? CommitPages(bytes.get(), capacity) : Commit::kFailed;
     if (commit == Commit::kFailed) {

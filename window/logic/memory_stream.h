@@ -18,7 +18,7 @@ namespace tesm {
 class MemoryStream {
 public:
     // An empty stream with room for `capacity` bytes, or nothing when that
-    // memory cannot be had.
+    // memory cannot be had or is more than the system can give (MemoryBudget).
     static std::optional<MemoryStream> Create(std::size_t capacity,
                                               const ByteAllocator& allocate = AllocateBytes);
 

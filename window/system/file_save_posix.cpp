@@ -11,6 +11,7 @@
 #include "file_save.h"
 #include "file_save_posix.h"
 #include "removal_on_signal_posix.h"
+#include "retry_on_interrupt_posix.h"
 #include "system_reason.h"
 #include "zero_bytes.h"
 
@@ -60,17 +61,25 @@ std::string FolderOf(const std::string& name) {
 }
 
 // Follows `name` through its symbolic links, link after link, to the file
-// they lead to, also one that does not exist yet. 0 or the reason.
+// they lead to, also one that does not exist yet. 0 or the reason: only "no
+// such file" says that nothing is there; any other failure to look is one.
 int FollowLinks(std::string& name) {
     for (int link = 0; link < kMostLinks; ++link) {
         struct stat status {};
-        if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return 0;  // the file itself, or none yet: the next steps say why
+        if (RetryOnInterrupt([&] { return ::lstat(name.c_str(), &status); }) != 0) {
+            return errno == ENOENT ? 0 : errno;  // none yet: the next steps say why
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return 0;  // the file itself
         }
         std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        const ssize_t length =
+            RetryOnInterrupt([&] { return ::readlink(name.c_str(), target.data(), target.size()); });
         if (length < 0) {
             return errno;
+        }
+        if (static_cast<std::size_t>(length) == target.size()) {
+            return ENAMETOOLONG;  // the link holds more than fits: cut off
         }
         target.resize(static_cast<std::size_t>(length));
         if (target.empty() || target.front() != '/') {
@@ -98,11 +107,8 @@ std::string TemporaryNameIn(const std::string& folder) {
 // so only then). 0 or the reason.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), bytes.size()); });
         if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return errno;
         }
         if (written == 0) {
@@ -130,11 +136,8 @@ int AppendZeros(int fd, std::span<const std::uint8_t> zeros) {
         return errno;
     }
     const auto length = static_cast<off_t>(zeros.size());
-    int error = 0;
-    do {
-        error = ::fallocate(fd, 0, end, length) == 0 ? 0 : errno;
-    } while (error == EINTR);
-    if (error != 0) {
+    if (RetryOnInterrupt([&] { return ::fallocate(fd, 0, end, length); }) != 0) {
+        const int error = errno;
         return ZeroRangeRefused(error) ? WriteAll(fd, zeros) : error;
     }
     return ::lseek(fd, end + length, SEEK_SET) < 0 ? errno : 0;
@@ -166,11 +169,11 @@ int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPiec
 // then written. Its mode, owner, links and name stay.
 std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::uint8_t> bytes,
                                         const BetweenPieces& betweenPieces) {
-    int error = ::ftruncate(file.Get(), 0) == 0 ? 0 : errno;
+    int error = RetryOnInterrupt([&] { return ::ftruncate(file.Get(), 0); }) == 0 ? 0 : errno;
     if (error == 0) {
         error = WriteInPieces(file.Get(), bytes, betweenPieces);
     }
-    if (error == 0 && ::fsync(file.Get()) != 0) {
+    if (error == 0 && RetryOnInterrupt([&] { return ::fsync(file.Get()); }) != 0) {
         error = errno;
     }
     const int closed = file.Close();
@@ -223,14 +226,15 @@ bool NoUnnamedFiles(int error) {
 // asked; else under a name of its own, recorded for removal on a signal.
 int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
     if (kind == TemporaryFile::kUnnamedWhereAllowed) {
-        temporary.file =
-            Descriptor(::open(temporary.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        temporary.file = Descriptor(RetryOnInterrupt(
+            [&] { return ::open(temporary.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }));
         if (temporary.file.Open() || !NoUnnamedFiles(errno)) {
             return temporary.file.Open() ? 0 : errno;
         }
     }
     return TakeNameOfItsOwn(temporary, [&temporary](const std::string& name) {
-        temporary.file = Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        temporary.file = Descriptor(RetryOnInterrupt(
+            [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
         return temporary.file.Open() ? 0 : errno;
     });
 }
@@ -239,11 +243,11 @@ int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
 // the reason.
 int TakeOwner(int fd, const struct stat& replaced) {
     struct stat made {};
-    if (::fstat(fd, &made) != 0) {
+    if (RetryOnInterrupt([&] { return ::fstat(fd, &made); }) != 0) {
         return errno;
     }
     if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
-        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        RetryOnInterrupt([&] { return ::fchown(fd, replaced.st_uid, replaced.st_gid); }) != 0) {
         return errno;
     }
     return 0;
@@ -255,11 +259,15 @@ int TakeOwner(int fd, const struct stat& replaced) {
 int NameUnnamed(Temporary& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.Get());
     return TakeNameOfItsOwn(temporary, [&temporary, &self](const std::string& name) {
-        int error = ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0
+        int error = RetryOnInterrupt([&] {
+                        return ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+                    }) == 0
                         ? 0
                         : errno;
         if (error != 0 && error != EEXIST) {
-            error = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+            error = RetryOnInterrupt([&] {
+                        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+                    }) == 0
                         ? 0
                         : errno;
         }
@@ -271,7 +279,7 @@ int NameUnnamed(Temporary& temporary) {
 std::optional<std::string> Discard(Temporary& temporary, int error) {
     if (!temporary.name.empty()) {
         temporary.removal.Hold();
-        (void)::unlink(temporary.name.c_str());
+        (void)RetryOnInterrupt([&] { return ::unlink(temporary.name.c_str()); });
         temporary.removal.Record("");
         temporary.removal.Release();
     }
@@ -282,7 +290,7 @@ std::optional<std::string> Discard(Temporary& temporary, int error) {
 // reason they are not), first putting them on disk and giving the file a
 // name if it has none. 0 or the reason.
 int Complete(Temporary& temporary, int error) {
-    if (error == 0 && ::fsync(temporary.file.Get()) != 0) {
+    if (error == 0 && RetryOnInterrupt([&] { return ::fsync(temporary.file.Get()); }) != 0) {
         error = errno;
     }
     if (error == 0 && temporary.name.empty()) {
@@ -300,7 +308,9 @@ std::optional<std::string> PutInPlace(Temporary& temporary, const std::string& t
         return Discard(temporary, incomplete);
     }
     temporary.removal.Hold();
-    error = ::rename(temporary.name.c_str(), target.c_str()) == 0 ? 0 : errno;
+    error = RetryOnInterrupt([&] { return ::rename(temporary.name.c_str(), target.c_str()); }) == 0
+                ? 0
+                : errno;
     if (error == 0) {
         temporary.removal.Record("");
     }
@@ -321,7 +331,7 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
                                    std::span<const std::uint8_t> bytes,
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     struct stat replacedStatus {};
-    if (::fstat(replaced.Get(), &replacedStatus) != 0) {
+    if (RetryOnInterrupt([&] { return ::fstat(replaced.Get(), &replacedStatus); }) != 0) {
         return SystemReason(errno);
     }
     Temporary temporary(FolderOf(target));
@@ -337,7 +347,8 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
     }
     int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
     // The mode once the bytes are in: a write clears the set-id bits.
-    if (error == 0 && ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777) != 0) {
+    if (error == 0 &&
+        RetryOnInterrupt([&] { return ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777); }) != 0) {
         error = errno;
     }
     return PutInPlace(temporary, target, error);
@@ -369,7 +380,8 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: one the user may not write is refused, untouched.
-    Descriptor replaced(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor replaced(RetryOnInterrupt(
+        [&] { return ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
     if (replaced.Open()) {
         return Replace(target, replaced, bytes, betweenPieces, kind);
     }

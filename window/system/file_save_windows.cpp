@@ -40,6 +40,9 @@ private:
 // or "\\?\UNC\server\..."); empty with the error set when there is none.
 std::wstring FullName(const std::wstring& name) {
     DWORD room = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (room == 0) {
+        return {};
+    }
     std::wstring full;
     while (room > full.size()) {
         full.assign(room, L'\0');
@@ -58,21 +61,23 @@ std::wstring FullName(const std::wstring& name) {
     return L"\\\\?\\" + full;
 }
 
-// The name of the file the handle is open on, symbolic links followed.
-std::wstring FinalName(HANDLE file, const std::wstring& fallback) {
+// The name of the file the handle is open on, symbolic links followed;
+// empty with the error set when the system cannot say. Saving beside the
+// name as given would put a plain file in a link's place.
+std::wstring FinalName(HANDLE file) {
     std::wstring name(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length >= name.size()) {
-        name.assign(length, L'\0');
-        length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return {};
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.assign(length, L'\0');  // the room it asks for, its end included
     }
-    if (length == 0 || length >= name.size()) {
-        return fallback;
-    }
-    name.resize(length);
-    return name;
 }
 
 // A short name of its own in the target's folder, whatever the target's length.
@@ -192,8 +197,8 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     BY_HANDLE_FILE_INFORMATION replacedInformation{};
     if (replaced.Open()) {
-        target = FinalName(replaced.Get(), target);
-        if (!GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
+        target = FinalName(replaced.Get());
+        if (target.empty() || !GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
             return SystemReason(GetLastError());
         }
     }

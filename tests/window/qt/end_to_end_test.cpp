@@ -10,10 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "Unit1.h"
 #include "file_contents.h"
@@ -24,6 +28,7 @@ namespace {
 
 const QString kFinished = QStringLiteral("作成終了しました。");
 const QString kStopped = QStringLiteral("作成は中止されました。");
+const QString kNoMemory = QStringLiteral("メモリが足りません。");
 const QString kOverwrite = QStringLiteral("このファイルはすでに存在します。\n上書きしますか？");
 
 QByteArray ReadAll(const QString& path) {
@@ -299,6 +304,79 @@ TEST_F(EndToEnd, FailedSaveNamesTheSystemsReasonAndKeepsTheOldFile) {
     Press();
     EXPECT_EQ(answerer.Texts(), (std::vector<QString>{kOverwrite, kFinished}));
     EXPECT_EQ(ReadAll(oldFile), ExpectedFile(1, 8000, 8, 1));
+}
+
+// The system's /proc/meminfo replaced by a file of the test's, for this
+// thread, in a mount namespace of its own that the rest of the system does
+// not see. Needs root; `reason` says why it could not be made.
+class MeminfoReplaced {
+public:
+    explicit MeminfoReplaced(const QString& file) {
+        if (::geteuid() != 0) {
+            reason = "replacing /proc/meminfo needs the test to run as root";
+        } else if (::unshare(CLONE_NEWNS) != 0) {
+            reason = std::string("no mount namespace of its own: ") + std::strerror(errno);
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                   ::mount(QFile::encodeName(file).constData(), "/proc/meminfo", nullptr, MS_BIND,
+                           nullptr) != 0) {
+            reason = std::string("mount: ") + std::strerror(errno);
+        } else {
+            replaced_ = true;
+        }
+    }
+    ~MeminfoReplaced() {
+        if (replaced_) {
+            (void)::umount2("/proc/meminfo", 0);
+        }
+    }
+    MeminfoReplaced(const MeminfoReplaced&) = delete;
+    MeminfoReplaced& operator=(const MeminfoReplaced&) = delete;
+
+    [[nodiscard]] bool Replaced() const { return replaced_; }
+    std::string reason;
+
+private:
+    bool replaced_ = false;
+};
+
+// A file larger than the memory the system can give is refused before any
+// of it is taken (on Linux the system would give it and then end a
+// program); one that fits is made. The system here says 200 MB are
+// available and there is no swap.
+TEST_F(EndToEnd, ACreationLargerThanTheMemoryTheSystemCanGiveIsRefused) {
+    constexpr long kAvailableKiB = 195312;  // 200 MB
+    const QString meminfo = folder.filePath(QStringLiteral("meminfo"));
+    {
+        QFile file(meminfo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("MemTotal:         400000 kB\nMemFree:          150000 kB\n"
+                   "MemAvailable:     " + QByteArray::number(kAvailableKiB) +
+                   " kB\nSwapTotal:             0 kB\nSwapFree:              0 kB\n");
+    }
+    const MeminfoReplaced replaced(meminfo);
+    if (!replaced.Replaced()) {
+        GTEST_SKIP() << replaced.reason;
+    }
+    ClickRadio(ui.Bit_16RB);
+    ClickRadio(ui.Type_stereoRB);
+    PickRate(7);  // 44100 Hz: 176400 bytes a second
+    const QString path = folder.filePath(QStringLiteral("out.wav"));
+    answerer.saveAs = path;
+
+    Type(ui.SecEdit, QStringLiteral("3600"));  // 635 MB
+    Press();
+    EXPECT_EQ(answerer.Texts(), std::vector<QString>{kNoMemory});
+    EXPECT_FALSE(QFile::exists(path));
+    ExpectIdle();
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, kAvailableKiB) << "kB resident at the most: the memory was taken";
+
+    Type(ui.SecEdit, QStringLiteral("1"));  // 176 kB
+    answerer.seen.clear();
+    Press();
+    EXPECT_EQ(answerer.Texts(), std::vector<QString>{kFinished});
+    EXPECT_EQ(ReadAll(path), ExpectedFile(1, 44100, 16, 2));
 }
 
 }  // namespace

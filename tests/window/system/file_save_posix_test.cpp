@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@
 #include <system_error>
 #include <vector>
 
+#include "failing_calls_posix.h"
 #include "file_contents.h"
 #include "file_save.h"
 #include "file_save_posix.h"
@@ -137,6 +139,12 @@ std::vector<fs::path> SortedEntries(const fs::path& folder) {
     std::vector<fs::path> names = test::Entries(folder);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string ModeText(mode_t mode) {
+    char text[8];
+    (void)std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
 }
 
 const char* KindName(TemporaryFile kind) {
@@ -303,6 +311,114 @@ TEST_F(FileSaveTest, SavesThroughSymbolicLinks) {
             fs::remove(folder / "inner.wav");
             fs::remove(c.real);
             EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"sub"});
+        }
+    }
+}
+
+// A name the system could not look at is not taken for one with nothing
+// there: the save ends with the reason, and the link, its target or the
+// plain file stay as they were.
+TEST_F(FileSaveTest, AFailedLookAtTheNameEndsTheSaveUntouched) {
+    struct Case {
+        const char* name;
+        bool throughLink;
+        int error;
+        int skip;  // the looks that go through before the failing one
+    };
+    const Case cases[] = {
+        {"the link, out of memory", true, ENOMEM, 0},
+        {"the link, an input/output error", true, EIO, 0},
+        {"the link's target, access refused", true, EACCES, 1},
+        {"a plain file, an input/output error", false, EIO, 0},
+    };
+    const fs::path real = folder / "real.wav";
+    const fs::path link = folder / "link.wav";
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
+            Write(real, kOldContent);
+            Own(real, kUser, kUserGroup);
+            std::vector<fs::path> entries = {"real.wav"};
+            if (c.throughLink) {
+                fs::create_symlink("real.wav", link);
+                entries = {"link.wav", "real.wav"};
+            }
+            const ino_t before = StatusOf(real).st_ino;
+            const ChildEnd end = InChild([&] {
+                test::FailOnce(test::Call::kLstat, c.error, c.skip);
+                const std::optional<std::string> reason =
+                    SaveFile((c.throughLink ? link : real).string(), bytes, [] {}, kind);
+                return reason ? *reason : std::string("saved");
+            });
+            EXPECT_EQ(end.written, std::generic_category().message(c.error));
+            EXPECT_EQ(ReadBytes(real), kOldContent);
+            EXPECT_EQ(StatusOf(real).st_ino, before);
+            if (c.throughLink) {
+                EXPECT_TRUE(fs::is_symlink(link));
+                EXPECT_EQ(fs::read_symlink(link), "real.wav");
+            }
+            EXPECT_EQ(SortedEntries(folder.path()), entries);
+            fs::remove(link);
+            fs::remove(real);
+        }
+    }
+}
+
+// A call that a signal interrupts before it has done anything is made
+// again: the save ends as though no signal had come.
+TEST_F(FileSaveTest, ACallThatASignalInterruptsIsMadeAgain) {
+    using test::Call;
+    constexpr mode_t kOpenFolder = 0755;
+    constexpr mode_t kClosedFolder = 0555;       // the file is written in place
+    constexpr mode_t kFolderOfAGroup = 02755;    // new files take the folder's group
+    struct Case {
+        Call call;
+        int skip;  // the calls of that kind that go through before it
+        mode_t folderMode;
+    };
+    const Case cases[] = {
+        {Call::kLstat, 0, kOpenFolder},     {Call::kLstat, 1, kOpenFolder},
+        {Call::kReadlink, 0, kOpenFolder},  {Call::kOpen, 0, kOpenFolder},
+        {Call::kOpen, 1, kOpenFolder},      {Call::kFstat, 0, kOpenFolder},
+        {Call::kFstat, 1, kOpenFolder},     {Call::kWrite, 0, kOpenFolder},
+        {Call::kFchmod, 0, kOpenFolder},    {Call::kFsync, 0, kOpenFolder},
+        {Call::kLinkat, 0, kOpenFolder},    {Call::kRename, 0, kOpenFolder},
+        {Call::kFtruncate, 0, kClosedFolder}, {Call::kWrite, 0, kClosedFolder},
+        {Call::kFsync, 0, kClosedFolder},
+        {Call::kFchown, 0, kFolderOfAGroup},  // last: it needs root
+    };
+    const fs::path real = folder / "real.wav";
+    const fs::path link = folder / "link.wav";
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(test::CallName(c.call)) + " #" + std::to_string(c.skip + 1) +
+                         ", folder mode " + ModeText(c.folderMode) + ", " + KindName(kind));
+            if (c.call == Call::kLinkat && kind == TemporaryFile::kNamed) {
+                continue;  // a named temporary file is never linked
+            }
+            if (c.folderMode == kFolderOfAGroup && !Root()) {
+                GTEST_SKIP() << "a folder of another group needs the test to run as root";
+            }
+            Write(real, kOldContent);
+            Own(real, kUser, kUserGroup);
+            fs::create_symlink("real.wav", link);
+            Own(folder.path(), kUser, c.folderMode == kFolderOfAGroup ? kOtherGroup : kUserGroup);
+            ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
+            const ChildEnd end = InChild([&] {
+                test::FailOnce(c.call, EINTR, c.skip);
+                const std::optional<std::string> reason = SaveFile(link.string(), bytes, [] {}, kind);
+                return (reason ? *reason : std::string("saved")) +
+                       (test::FailureMade() ? "" : ", the call was not made");
+            });
+            ASSERT_EQ(::chmod(folder.path().c_str(), kOpenFolder), 0);
+            Own(folder.path(), kUser, kUserGroup);
+            EXPECT_EQ(end.written, "saved");
+            EXPECT_TRUE(ReadBytes(real) == AsText(bytes)) << "the new bytes in the file";
+            EXPECT_EQ(StatusOf(real).st_gid, kUserGroup);
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(SortedEntries(folder.path()), (std::vector<fs::path>{"link.wav", "real.wav"}));
+            fs::remove(link);
+            fs::remove(real);
         }
     }
 }
