@@ -11,16 +11,14 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <linux/fiemap.h>
-#include <linux/fs.h>
 #include <linux/magic.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include "file_contents.h"
+#include "file_extents.h"
 #include "program_expectations.h"
 #include "program_run_posix.h"
 #include "scratch_folder.h"
@@ -58,33 +56,6 @@ std::uint64_t AllocatedBytes(const std::filesystem::path& file) {
     struct stat status {};
     EXPECT_EQ(stat(file.c_str(), &status), 0);
     return std::uint64_t(status.st_blocks) * 512;
-}
-
-// The bytes the file system holds as allocated but never written (reads
-// give zeros); nothing when it does not report its extents.
-std::optional<std::uint64_t> UnwrittenBytes(const std::filesystem::path& file) {
-    constexpr std::uint32_t kExtents = 512;
-    // The map's head and its extents, in words aligned for both.
-    std::vector<std::uint64_t> words((sizeof(fiemap) + kExtents * sizeof(fiemap_extent)) /
-                                     sizeof(std::uint64_t));
-    auto* map = reinterpret_cast<fiemap*>(words.data());
-    map->fm_length = FIEMAP_MAX_OFFSET;
-    map->fm_extent_count = kExtents;
-    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool reported = descriptor >= 0 && ioctl(descriptor, FS_IOC_FIEMAP, map) == 0;
-    if (descriptor >= 0) {
-        (void)close(descriptor);
-    }
-    if (!reported) {
-        return std::nullopt;
-    }
-    std::uint64_t unwritten = 0;
-    for (std::uint32_t i = 0; i < map->fm_mapped_extents; ++i) {
-        if ((map->fm_extents[i].fe_flags & FIEMAP_EXTENT_UNWRITTEN) != 0) {
-            unwritten += map->fm_extents[i].fe_length;
-        }
-    }
-    return unwritten;
 }
 
 TEST(ZeroRangeTest, SilenceOfZerosIsAllocatedUnwrittenAndExact) {

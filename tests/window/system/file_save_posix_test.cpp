@@ -4,12 +4,9 @@
 // the child, so that the system refuses what it refuses a user.
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/fiemap.h>
 #include <linux/filter.h>
-#include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -36,6 +33,7 @@
 
 #include "failing_calls_posix.h"
 #include "file_contents.h"
+#include "file_extents.h"
 #include "file_save.h"
 #include "file_save_posix.h"
 #include "save_case_bytes.h"
@@ -538,36 +536,12 @@ bool RefuseZeroRanges() {
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
-// The bytes of the file that lie in blocks allocated but never written
-// (which read as zeros), or nothing where the file system cannot tell.
-std::optional<std::uint64_t> UnwrittenBytes(const fs::path& file) {
-    constexpr std::uint32_t kMostExtents = 64;
-    std::vector<std::uint8_t> room(sizeof(fiemap) + kMostExtents * sizeof(fiemap_extent));
-    auto* map = reinterpret_cast<fiemap*>(room.data());
-    map->fm_length = FIEMAP_MAX_OFFSET;
-    map->fm_flags = FIEMAP_FLAG_SYNC;
-    map->fm_extent_count = kMostExtents;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool mapped = fd >= 0 && ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
-    (void)::close(fd);
-    if (!mapped) {
-        return std::nullopt;
-    }
-    std::uint64_t unwritten = 0;
-    for (std::uint32_t i = 0; i < map->fm_mapped_extents; ++i) {
-        if ((map->fm_extents[i].fe_flags & FIEMAP_EXTENT_UNWRITTEN) != 0) {
-            unwritten += map->fm_extents[i].fe_length;
-        }
-    }
-    return unwritten;
-}
-
 // On a disk file system the zero bytes after a file's first block are
 // provided by the file system, not written, and the file is what was saved
 // and fully allocated, whichever way it is saved; where the file system
 // refuses, they are written.
 TEST_F(FileSaveTest, ZeroBytesOnADiskAreProvidedByTheFileSystem) {
-    if (!UnwrittenBytes(folder.path())) {
+    if (!test::UnwrittenBytes(folder.path())) {
         GTEST_SKIP() << folder.path() << " is on a file system that does not map its blocks (tmpfs?)";
     }
     const std::vector<std::uint8_t> file = SixteenBitFile();
@@ -607,7 +581,7 @@ TEST_F(FileSaveTest, ZeroBytesOnADiskAreProvidedByTheFileSystem) {
             EXPECT_TRUE(ReadBytes(target) == AsText(file)) << "the saved bytes differ";
             const struct stat status = StatusOf(target);
             EXPECT_GE(static_cast<std::uint64_t>(status.st_blocks) * 512, file.size()) << "allocated";
-            const std::uint64_t unwritten = UnwrittenBytes(target).value_or(0);
+            const std::uint64_t unwritten = test::UnwrittenBytes(target).value_or(0);
             if (c.refused) {
                 EXPECT_EQ(unwritten, 0u);
             } else {
