@@ -33,31 +33,12 @@ QT_SETTING_ROWS = [
 ]
 
 
-def run_row(number, name, row, build, desktop, session, layout, build_dir):
-    started = time.monotonic()
-    with ProgramRun(build, desktop, session, layout) as run:
-        try:
-            run.wait_for_main()
-            row(Person(run))
-            if run.process.poll() is None:
-                Person(run).close_window()
-            check(run.wait_for_exit() == 0, "the program ended with status %r"
-                  % run.process.returncode)
-        except Exception as failure:  # any failure of the row, reported with a picture
-            shot = os.path.join(build_dir, "desktop-%s-row%02d.png" % (build.name, number))
-            saved = desktop.screenshot(shot)
-            detail = str(failure) if isinstance(failure, CheckFailed) else traceback.format_exc()
-            print("FAIL %s (%.1f s): %s\n     screenshot: %s" % (
-                name, time.monotonic() - started, detail, shot if saved else "none could be taken"))
-            return False
-    print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
-    return True
-
-
-def run_setting_row(number, name, row, build, desktop, session, layout, build_dir, logs):
+def reported(number, name, build, desktop, build_dir, body):
+    """Runs one row's `body` and prints its outcome; a failure of any kind
+    is reported with a picture of the screen. Returns whether it passed."""
     started = time.monotonic()
     try:
-        row(build, desktop, session, layout, logs)
+        body()
     except Exception as failure:  # any failure of the row, reported with a picture
         shot = os.path.join(build_dir, "desktop-%s-row%02d.png" % (build.name, number))
         saved = desktop.screenshot(shot)
@@ -67,6 +48,24 @@ def run_setting_row(number, name, row, build, desktop, session, layout, build_di
         return False
     print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
     return True
+
+
+def run_row(number, name, row, build, desktop, session, layout, build_dir):
+    # The program still runs when a failure's picture is taken.
+    with ProgramRun(build, desktop, session, layout) as run:
+        def body():
+            run.wait_for_main()
+            row(Person(run))
+            if run.process.poll() is None:
+                Person(run).close_window()
+            check(run.wait_for_exit() == 0, "the program ended with status %r"
+                  % run.process.returncode)
+        return reported(number, name, build, desktop, build_dir, body)
+
+
+def run_setting_row(number, name, row, build, desktop, session, layout, build_dir, logs):
+    return reported(number, name, build, desktop, build_dir,
+                    lambda: row(build, desktop, session, layout, logs))
 
 
 def main():
