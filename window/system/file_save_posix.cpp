@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <utility>
@@ -12,8 +11,8 @@
 #include "file_save_posix.h"
 #include "removal_on_signal_posix.h"
 #include "retry_on_interrupt_posix.h"
+#include "save_pieces.h"
 #include "system_reason.h"
-#include "zero_bytes.h"
 
 namespace tesm {
 namespace {
@@ -143,26 +142,19 @@ int AppendZeros(int fd, std::span<const std::uint8_t> zeros) {
     return ::lseek(fd, end + length, SEEK_SET) < 0 ? errno : 0;
 }
 
-// Saves the bytes piece by piece, `betweenPieces` after each piece but the
-// last: a piece's bytes up to its run of trailing zeros are written, the
-// run is appended by the file system (AppendZeros). 0 or the reason.
+// Saves the bytes piece by piece (SaveInPieces), each piece's run of
+// trailing zeros appended by the file system (AppendZeros). 0 or the reason.
 int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
-    for (std::size_t start = 0; start < bytes.size(); start += kSavePieceBytes) {
-        if (start != 0) {
-            betweenPieces();
-        }
-        const auto piece = bytes.subspan(start, std::min(kSavePieceBytes, bytes.size() - start));
-        const std::size_t toWrite = piece.size() - ZeroTailBytes(piece);
-        if (const int error = WriteAll(fd, piece.first(toWrite))) {
-            return error;
-        }
-        if (toWrite != piece.size()) {
-            if (const int error = AppendZeros(fd, piece.subspan(toWrite))) {
-                return error;
-            }
-        }
-    }
-    return 0;
+    int error = 0;
+    SaveInPieces(bytes, betweenPieces,
+                 [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
+                     error = WriteAll(fd, written);
+                     if (error == 0 && !zeros.empty()) {
+                         error = AppendZeros(fd, zeros);
+                     }
+                     return error == 0;
+                 });
+    return error;
 }
 
 // Writes the file where it is, as the platform's own save does: emptied,

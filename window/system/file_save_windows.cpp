@@ -1,12 +1,11 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <random>
 
 #include "file_save.h"
+#include "save_pieces.h"
 #include "system_reason.h"
 #include "unicode_windows.h"
-#include "zero_bytes.h"
 
 namespace tesm {
 namespace {
@@ -132,22 +131,13 @@ bool AppendZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
     return SetFilePointerEx(file, end.EndOfFile, nullptr, FILE_BEGIN) != 0;
 }
 
-// Saves the bytes piece by piece, `betweenPieces` after each piece but the
-// last: a piece's bytes up to its run of trailing zeros are written, the
-// run is appended by the file system (AppendZeros).
+// Saves the bytes piece by piece (SaveInPieces), each piece's run of
+// trailing zeros appended by the file system (AppendZeros).
 bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
-    for (std::size_t start = 0; start < bytes.size(); start += kSavePieceBytes) {
-        if (start != 0) {
-            betweenPieces();
-        }
-        const auto piece = bytes.subspan(start, std::min(kSavePieceBytes, bytes.size() - start));
-        const std::size_t toWrite = piece.size() - ZeroTailBytes(piece);
-        if (!WriteAll(file, piece.first(toWrite)) ||
-            (toWrite != piece.size() && !AppendZeros(file, piece.subspan(toWrite)))) {
-            return false;
-        }
-    }
-    return true;
+    return SaveInPieces(bytes, betweenPieces,
+                        [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
+                            return WriteAll(file, written) && (zeros.empty() || AppendZeros(file, zeros));
+                        });
 }
 
 // Marks the file for removal when its last handle closes, or takes the
