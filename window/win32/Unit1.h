@@ -50,6 +50,8 @@ private:
     static LRESULT CALLBACK RateListProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK RateListFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK RateListItemsProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    // A part of the rate list handles the message as the system would, counted as its own.
+    LRESULT HandledByRateList(HWND part, UINT message, WPARAM wParam, LPARAM lParam);
 
     // The dispatch (form_dispatch.cpp).
     // Runs the handlers that the description binds to this event of the

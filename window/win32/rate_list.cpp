@@ -40,21 +40,23 @@ void TTesmForm::SubclassRateList() {
     tesm::win32::Subclass(parts.hwndList, RateListItemsProc);
 }
 
+LRESULT TTesmForm::HandledByRateList(HWND part, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++inRateList_;
+    const LRESULT result = CallOriginal(part, message, wParam, lParam);
+    --inRateList_;
+    return result;
+}
+
 LRESULT CALLBACK TTesmForm::RateListProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     TTesmForm* form = FormOf(combo);
     if (message != CB_SETCURSEL || form->inRateList_ > 0) {
-        ++form->inRateList_;
-        const LRESULT result = CallOriginal(combo, message, wParam, lParam);
-        --form->inRateList_;
-        return result;
+        return form->HandledByRateList(combo, message, wParam, lParam);
     }
     // The item set from outside: a pick when it shows another item or
     // another text than before.
     const LRESULT before = CallOriginal(combo, CB_GETCURSEL, 0, 0);
     const std::wstring beforeText = TextOf(combo);
-    ++form->inRateList_;
-    const LRESULT result = CallOriginal(combo, message, wParam, lParam);
-    --form->inRateList_;
+    const LRESULT result = form->HandledByRateList(combo, message, wParam, lParam);
     if (CallOriginal(combo, CB_GETCURSEL, 0, 0) != before || TextOf(combo) != beforeText) {
         form->Command(combo, CBN_SELCHANGE);
     }
@@ -66,9 +68,7 @@ LRESULT CALLBACK TTesmForm::RateListItemsProc(HWND list, UINT message, WPARAM wP
     TTesmForm* form = FormOf(combo);
     const bool fromOutside = message == LB_SETCURSEL && form->inRateList_ == 0 &&
                              CallOriginal(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE;
-    ++form->inRateList_;
-    const LRESULT result = CallOriginal(list, message, wParam, lParam);
-    --form->inRateList_;
+    const LRESULT result = form->HandledByRateList(list, message, wParam, lParam);
     if (fromOutside) {
         // The selection of the closed list is the combo box's item: its
         // field shows it, and the pick is reported as the combo box's.
