@@ -3,10 +3,101 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace tesm {
+namespace {
+
+// A large block's pages are backed by several threads together, each
+// taking the next piece until none is left. Clearing pages is the kernel's
+// work on the core that asks, and on a virtual machine some pieces come far
+// slower than others (memory the host must first give back): small shared
+// pieces keep every thread busy to the end.
+//
+// A piece is one huge page (2 MiB where pages are 4 KiB), and pieces end on
+// huge pages' boundaries, so that no huge page is shared by two threads.
+constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
+// The least share of a block worth a thread of its own, and the most
+// threads: beyond a few, the memory, not the cores, sets the pace.
+constexpr std::size_t kBytesPerThread = std::size_t{16} << 20;
+constexpr unsigned kMostThreads = 8;
+
+// Holds threads at one point until it opens.
+class Gate {
+public:
+    void Wait() const { open_.wait(false); }
+    void Open() {
+        open_ = true;
+        open_.notify_all();
+    }
+
+private:
+    std::atomic<bool> open_{false};
+};
+
+// Backs the pages of one piece: false when the memory is not there. A
+// system without the call backs the pages as they are first written.
+bool Populate(std::uint8_t* first, std::size_t size) {
+    return ::madvise(first, size, MADV_POPULATE_WRITE) == 0 || errno != ENOMEM;
+}
+
+// Backs whole pages, zeroed, on the calling thread and on the threads the
+// block is large enough for. The threads start their work together and end
+// together: starting one and ending one map and unmap memory (its stack,
+// its heap), which would stall the others' backing if it came between.
+// A thread the system cannot start leaves its share to the others.
+Commit PopulateTogether(std::uint8_t* first, std::size_t size) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto threads = static_cast<unsigned>(
+        std::clamp<std::size_t>(size / kBytesPerThread, 1, std::min(cores, kMostThreads)));
+    const auto address = reinterpret_cast<std::uintptr_t>(first);
+    const std::size_t toFirstBoundary = (kPieceBytes - address % kPieceBytes) % kPieceBytes;
+    // Piece 0 runs up to the first huge page's boundary, each next one to the next.
+    const auto pieceStart = [&](std::size_t piece) {
+        return piece == 0 ? 0 : std::min(size, toFirstBoundary + (piece - 1) * kPieceBytes);
+    };
+    std::atomic<std::size_t> nextPiece{0};
+    std::atomic<bool> failed{false};
+    std::atomic<unsigned> working{threads};
+    Gate start;
+    Gate end;
+    const auto work = [&] {
+        start.Wait();
+        // No more pieces once one failed: the commit has failed.
+        for (std::size_t piece = nextPiece++; pieceStart(piece) < size && !failed;
+             piece = nextPiece++) {
+            const std::size_t from = pieceStart(piece);
+            if (!Populate(first + from, pieceStart(piece + 1) - from)) {
+                failed = true;
+            }
+        }
+        if (--working == 0) {
+            end.Open();
+        }
+        end.Wait();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                --working;
+            }
+        }
+        start.Open();
+        work();
+    }  // every thread joined
+    return failed ? Commit::kFailed : Commit::kZeroed;
+}
+
+}  // namespace
 
 // The whole pages are first handed back to the system, which backs them
 // anew with zeroed pages: a block the heap had used before loses what it
@@ -18,8 +109,6 @@ namespace tesm {
 // pages to fault in and map, fewer to free). The advice is only a wish: a
 // system without transparent huge pages, or with them off, refuses or ignores
 // it, and the commit below then backs the block with small pages all the same.
-// A system without the commit call leaves the pages to be backed as they are
-// first written.
 Commit CommitPages(std::uint8_t* bytes, std::size_t size) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto address = reinterpret_cast<std::uintptr_t>(bytes);
@@ -39,9 +128,7 @@ Commit CommitPages(std::uint8_t* bytes, std::size_t size) {
         std::memset(firstPage, 0, wholePages);  // locked pages stay: zeroed in place
     }
     (void)::madvise(firstPage, wholePages, MADV_HUGEPAGE);
-    return ::madvise(firstPage, wholePages, MADV_POPULATE_WRITE) == 0 || errno != ENOMEM
-               ? Commit::kZeroed
-               : Commit::kFailed;
+    return PopulateTogether(firstPage, wholePages);
 }
 
 }  // namespace tesm
