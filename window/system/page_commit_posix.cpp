@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <latch>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -28,19 +29,6 @@ constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
 constexpr std::size_t kBytesPerThread = std::size_t{16} << 20;
 constexpr unsigned kMostThreads = 8;
 
-// Holds threads at one point until it opens.
-class Gate {
-public:
-    void Wait() const { open_.wait(false); }
-    void Open() {
-        open_ = true;
-        open_.notify_all();
-    }
-
-private:
-    std::atomic<bool> open_{false};
-};
-
 // Backs the pages of one piece: false when the memory is not there. A
 // system without the call backs the pages as they are first written.
 bool Populate(std::uint8_t* first, std::size_t size) {
@@ -57,18 +45,18 @@ Commit PopulateTogether(std::uint8_t* first, std::size_t size) {
     const auto threads = static_cast<unsigned>(
         std::clamp<std::size_t>(size / kBytesPerThread, 1, std::min(cores, kMostThreads)));
     const auto address = reinterpret_cast<std::uintptr_t>(first);
-    const std::size_t toFirstBoundary = (kPieceBytes - address % kPieceBytes) % kPieceBytes;
-    // Piece 0 runs up to the first huge page's boundary, each next one to the next.
-    const auto pieceStart = [&](std::size_t piece) {
-        return piece == 0 ? 0 : std::min(size, toFirstBoundary + (piece - 1) * kPieceBytes);
+    // Piece k is the block's part of the k-th huge page from the one the
+    // block starts in.
+    const std::uintptr_t firstHugePage = address / kPieceBytes * kPieceBytes;
+    const auto pieceStart = [&](std::size_t piece) -> std::size_t {
+        return std::clamp(firstHugePage + piece * kPieceBytes, address, address + size) - address;
     };
     std::atomic<std::size_t> nextPiece{0};
     std::atomic<bool> failed{false};
-    std::atomic<unsigned> working{threads};
-    Gate start;
-    Gate end;
+    std::latch start(1);      // opens once every thread is started
+    std::latch end(threads);  // each thread waits there for all
     const auto work = [&] {
-        start.Wait();
+        start.wait();
         // No more pieces once one failed: the commit has failed.
         for (std::size_t piece = nextPiece++; pieceStart(piece) < size && !failed;
              piece = nextPiece++) {
@@ -77,10 +65,7 @@ Commit PopulateTogether(std::uint8_t* first, std::size_t size) {
                 failed = true;
             }
         }
-        if (--working == 0) {
-            end.Open();
-        }
-        end.Wait();
+        end.arrive_and_wait();
     };
     {
         std::vector<std::jthread> helpers;
@@ -88,10 +73,10 @@ Commit PopulateTogether(std::uint8_t* first, std::size_t size) {
             try {
                 helpers.emplace_back(work);
             } catch (const std::system_error&) {
-                --working;
+                end.count_down();  // its share is left to the others
             }
         }
-        start.Open();
+        start.count_down();
         work();
     }  // every thread joined
     return failed ? Commit::kFailed : Commit::kZeroed;
