@@ -56,7 +56,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The lines of the README's fenced blocks opened by "```sh tesmcon-examples".
