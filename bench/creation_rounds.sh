@@ -5,6 +5,8 @@
 # bytes on tmpfs or on a disk, and the report of medians, ratio and peak RSS.
 # Sets root, rounds (the script's first argument, default 5), bench_bin,
 # tmpfs and disk (a folder of this run's own on each).
+# Usage: source "$(dirname "$0")/creation_rounds.sh"   (from a benchmark script,
+#        with its arguments)
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rounds=${1:-5}
