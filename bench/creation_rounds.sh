@@ -1,9 +1,12 @@
-# Shared by the two creation benchmarks (sourced, not run): the window
+# shellcheck shell=bash
+# Shared by the two creation benchmarks (sourced by bash, not run): the window
 # benchmarks built into build-bench-window/, rounds of one 3600-second,
 # 48000 Hz, 16-bit stereo creation against dd writing the same number of
 # bytes on tmpfs or on a disk, and the report of medians, ratio and peak RSS.
 # Sets root, rounds (the script's first argument, default 5), bench_bin,
 # tmpfs and disk (a folder of this run's own on each).
+# Usage: source "$(dirname "$0")/creation_rounds.sh"   (from a benchmark script,
+#        with its arguments)
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rounds=${1:-5}
@@ -23,6 +26,7 @@ disk_type=$(stat -f -c %T "$disk")
 "$root/scripts/need-packages.sh" time
 "$root/scripts/setup.sh" "$root/build-bench-window" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON \
     -DTESM_BENCH=ON >/dev/null
+# shellcheck disable=SC2034  # used by the scripts that source this file
 bench_bin=$root/build-bench-window/bench
 
 # run_rounds ROUNDS BENCH OUT [DD_OPERAND...]: the benchmark program writes

@@ -1,4 +1,6 @@
-# Shared by the benchmark scripts (sourced, not run).
+# shellcheck shell=bash
+# Shared by the benchmark scripts: sourced by bash, not run.
+# Usage: source bench/median.sh; median <NUMBERS
 
 # The median of the numbers on standard input, one a line: the middle one,
 # or the mean of the two middle ones when their count is even.

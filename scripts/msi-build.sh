@@ -10,7 +10,7 @@
 # Usage: [SOURCE_DATE_EPOCH=N] scripts/msi-build.sh BUILD_DIR [VERSION]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 BUILD_DIR [VERSION]" >&2; exit 2; }
+(($# >= 1 && $# <= 2)) || { echo "usage: $0 BUILD_DIR [VERSION]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 "$root/scripts/need-packages.sh" wixl gir1.2-libmsi-1.0 python3-gi icoutils >&2
 

@@ -24,8 +24,8 @@ for package in "${packages[@]}"; do
 done
 ((${#missing[@]})) || exit 0
 if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install ${install_options[*]:+${install_options[*]} }${missing[*]}" >&2
+    echo "Missing Debian packages. Install them, as root, with:" >&2
+    echo "  apt-get install ${install_options[*]:+${install_options[*]} }${missing[*]}" >&2
     exit 1
 fi
 echo "Installing the missing Debian packages: ${missing[*]}" >&2

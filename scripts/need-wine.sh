@@ -8,8 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     if [ "$(id -u)" -ne 0 ]; then
-        echo "wine32 comes from the i386 architecture. Enable it with:" >&2
-        echo "  sudo dpkg --add-architecture i386" >&2
+        echo "wine32 comes from the i386 architecture. Enable it, as root, with:" >&2
+        echo "  dpkg --add-architecture i386" >&2
         exit 1
     fi
     dpkg --add-architecture i386

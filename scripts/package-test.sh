@@ -114,12 +114,12 @@ install_packages() {
         || fail "apt-get install $*: $(cat "$work/apt.log")"
 }
 # Removes what is installed as the README tells its reader to: with the first
-# of its `sudo apt-get remove` lines that names every installed package,
+# of its `apt-get remove` lines that names every installed package,
 # taken as it stands.
 remove_as_the_readme_says() {
     local line names package named
     while read -r line; do
-        read -ra names <<<"${line#sudo apt-get remove }"
+        read -ra names <<<"${line#apt-get remove }"
         named=1
         for package in "${installed[@]}"; do
             [[ " ${names[*]} " == *" $package "* ]] || named=0
@@ -129,7 +129,7 @@ remove_as_the_readme_says() {
             || fail "the README's \"$line\" with ${installed[*]} installed: $(cat "$work/apt.log")"
         installed=()
         return
-    done < <(grep -o '^sudo apt-get remove [a-z ]*' "$root/README.md")
+    done < <(grep -o '^apt-get remove [a-z ]*' "$root/README.md")
     fail "the README has no removal line for ${installed[*]}"
 }
 
@@ -155,15 +155,16 @@ echo "tesmwin alone: installed, started, removed by the README's line"
 
 install_packages "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
 installed=(tesm tesmcon tesmwin)
-[ -x /usr/bin/tesmcon ] && [ -x /usr/bin/tesmwin ] || fail "tesm did not bring both programs"
+[[ -x /usr/bin/tesmcon && -x /usr/bin/tesmwin ]] || fail "tesm did not bring both programs"
 # Each package's documentation folder holds the README for its user.
 for package in "${installed[@]}"; do
     readme=/usr/share/doc/$package/README.md.gz
-    zgrep -q '^## tesmcon, the console maker' "$readme" && ! zgrep -q 'HACKING' "$readme" \
-        || fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+    if ! zgrep -q '^## tesmcon, the console maker' "$readme" || zgrep -q 'HACKING' "$readme"; then
+        fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+    fi
 done
 remove_as_the_readme_says
-[ ! -e /usr/bin/tesmcon ] && [ ! -e /usr/bin/tesmwin ] || fail "a program is still there after the removal"
+[[ ! -e /usr/bin/tesmcon && ! -e /usr/bin/tesmwin ]] || fail "a program is still there after the removal"
 echo "tesm with its two: installed, each README the user's, removed"
 trap 'rm -rf "$work"' EXIT
 
@@ -173,7 +174,8 @@ rm -rf "$windows"
 "$root/scripts/windows-zip.sh" i686 "$windows" -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
 # The manifest (as invoker, from Vista on) and the version, in the program's resources.
 exe=$windows/console/tesmcon.exe
-grep -qa 'level="asInvoker"' "$exe" && grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe" \
-    || fail "tesmcon.exe has no manifest of its own"
+if ! grep -qa 'level="asInvoker"' "$exe" || ! grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe"; then
+    fail "tesmcon.exe has no manifest of its own"
+fi
 grep -qx 'tesmcon.exe' <<<"$(i686-w64-mingw32-strings -el "$exe")" || fail "tesmcon.exe has no version resource"
 echo "console-only Windows build: tesmcon.exe with its manifest and version"

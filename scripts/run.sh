@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs a program in the current folder:
-# `scripts/run.sh` runs tesmcon; `scripts/run.sh tesmcon ARGS...` or
-# `scripts/run.sh tesmwin` run the one named.
+# Sets up and builds build/ (installing the missing Debian packages as root,
+# otherwise printing the apt-get line and stopping), then runs a program in
+# the current folder: tesmcon by default, or the one named.
+# Usage: scripts/run.sh [tesmcon [ARG...] | tesmwin]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" "$root/build" >/dev/null

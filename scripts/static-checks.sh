@@ -2,13 +2,14 @@
 # Runs clang-tidy (configuration: .clang-tidy) and cppcheck on the project's
 # own sources, as the build in BUILD_DIR (default build/) compiles them, and
 # on the fuzz targets as build-fuzz/ compiles them; generated Qt files and
-# third-party headers are left out. Fails on any finding.
+# third-party headers are left out; then shellcheck on every shell script of
+# the project. Fails on any finding.
 # Usage: scripts/static-checks.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it was given them
 
-"$root/scripts/need-packages.sh" clang-tidy-14 cppcheck python3
+"$root/scripts/need-packages.sh" --project clang-tidy-14 cppcheck python3
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
 
 # The project's own source folders: their files are checked, their headers
@@ -46,4 +47,19 @@ cppcheck --project="$own/compile_commands.json" --quiet --inline-suppr --error-e
     --suppress=missingIncludeSystem --library=googletest --library=qt --library=posix \
     --suppressions-list="$root/scripts/cppcheck-suppressions.txt" \
     --template='{file}:{line}: {severity}: {message} [{id}]' || status=1
+
+# The shell scripts: those named *.sh and those whose first line starts a
+# shell, outside the build and release folders.
+echo "shellcheck:"
+scripts=()
+while IFS= read -r -d '' file; do
+    first=
+    IFS= read -r first <"$file" || true
+    if [[ $file == *.sh || $first =~ ^\#!.*[/\ ](ba|da)?sh$ ]]; then
+        scripts+=("$file")
+    fi
+done < <(find "$root" \( -path "$root/.git" -o -path "$root/build*" -o -path "$root/dist" \
+                         -o -name node_modules \) -prune -o -type f -print0 | sort -z)
+echo "${#scripts[@]} scripts"
+shellcheck --external-sources --source-path=SCRIPTDIR "${scripts[@]}" || status=1
 exit "$status"

@@ -1,16 +1,37 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test of the project: the suite, the desktop
-# tests, the packages, the release's reproducibility, the sanitizers, the
-# fuzzers, the static checks and the Windows builds (the steps and their
-# order: HACKING.md). Run as root.
-# Usage: scripts/test.sh
+# Sets up, builds and runs every test of the project, in this order:
+#   1. the suite (CTest) in build/, warnings as errors, with the benchmark programs
+#   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh)
+#   3. the Debian packages, built in build-deb/, installed and removed
+#      (scripts/package-test.sh)
+#   4. two releases of the commit, compared file by file
+#      (scripts/release-reproducible-test.sh)
+#   5. the suite again in build-asan/ under AddressSanitizer and
+#      UndefinedBehaviorSanitizer
+#   6. the fuzzers, 20 s each (scripts/fuzz.sh)
+#   7. the static checks (scripts/static-checks.sh)
+#   8. the Windows builds and their tests under wine (scripts/windows-test.sh)
+# Run as root: it installs what is missing, mounts a small tmpfs, and installs
+# and removes the packages. It took 1974 s on 15 cores for a fresh clone with
+# the packages in place (CI, 2026-12-31); a new machine first installs Qt,
+# clang, mingw-w64, wine and the rest.
+# --quick: step 1 alone (set up, build, CTest), the development loop's tier;
+# as a normal user the tests that need root skip.
+# Usage: scripts/test.sh [--quick]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+quick=0
+case "${1:-}" in
+    "") ;;
+    --quick) quick=1 ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 # The benchmark programs too, so that they build cleanly and are checked.
 "$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON -DTESM_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+((quick)) && exit 0
 # The window on a real X display, driven as a person drives it.
 bash "$root/tests/desktop/run.sh" "$root/build"
 "$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
@@ -19,7 +40,7 @@ bash "$root/tests/desktop/run.sh" "$root/build"
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
-"$root/scripts/fuzz.sh" 20  # about a minute in all; longer runs by hand: HACKING.md
+"$root/scripts/fuzz.sh" 20  # longer runs by hand: HACKING.md
 "$root/scripts/static-checks.sh" "$root/build"
 
 "$root/scripts/windows-test.sh"

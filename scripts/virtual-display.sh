@@ -10,7 +10,7 @@
 #   --logs FOLDER           xvfb.log and openbox.log there (default: none)
 set -euo pipefail
 usage() { echo "usage: $0 start FIRST LAST [--screen WxHxD] [--dpi N] [--no-window-manager] [--logs FOLDER]" >&2; exit 2; }
-[ "${1:-}" = start ] && [ $# -ge 3 ] || usage
+[[ ${1:-} = start && $# -ge 3 ]] || usage
 first=$2
 last=$3
 shift 3
@@ -48,6 +48,7 @@ for number in $(seq "$first" "$last"); do
         >>"$(log xvfb.log)" 2>&1 &
     display_pid=$!
     # Xvfb ends at once when another server took the number meanwhile.
+    # shellcheck disable=SC2317  # called through wait_for
     answers_or_ended() { ! kill -0 "$display_pid" 2>/dev/null || xdpyinfo -display ":$number" >/dev/null 2>&1; }
     if ! wait_for answers_or_ended || ! kill -0 "$display_pid" 2>/dev/null; then
         kill "$display_pid" 2>/dev/null || true

@@ -1,7 +1,9 @@
-# Sourced by the scripts that run the Windows programs under wine: our own
+# shellcheck shell=bash
+# Sourced by the bash scripts that run the Windows programs under wine: our own
 # wine prefix in build-wine/, remade when wine changed since it was made (a
 # prefix made before wine32 was installed cannot run 32-bit programs).
-# Expects $root, the source tree.
+# Usage: root=SOURCE_TREE; source "$root/scripts/wine-environment.sh"
+: "${root:?the sourcing script sets root, the source tree}"
 export WINEPREFIX="$root/build-wine/prefix"
 export WINEDEBUG=-all
 export LANG=C.UTF-8  # wine needs a UTF-8 locale for non-ASCII file names
