@@ -8,6 +8,7 @@ Usage: python3 form_table.py Unit1.ui form_table.cpp
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from form_description import FormError, read_form  # noqa: E402
 
