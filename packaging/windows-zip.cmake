@@ -7,14 +7,18 @@ if(TARGET tesmwin)
 endif()
 
 # The text files as Notepad of every Windows the programs run on shows them:
-# CRLF line ends and a UTF-8 byte-order mark.
+# CRLF line ends and a UTF-8 byte-order mark; the README with the project's
+# version.
 string(ASCII 239 187 191 utf8_bom)
-foreach(text IN ITEMS ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt:README.txt
+foreach(text IN ITEMS ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt.in:README.txt
                       ${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" text ${text})
     list(GET text 0 source)
     list(GET text 1 name)
     file(READ ${source} content)
+    if(source MATCHES "\\.in$")
+        string(CONFIGURE "${content}" content @ONLY)
+    endif()
     string(REPLACE "\n" "\r\n" content "${content}")
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name} "${utf8_bom}${content}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})

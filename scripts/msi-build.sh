@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows installer of a Windows build (packaging/tesm.wxs, with
-# wixl): BUILD_DIR/NAME.msi, where NAME is the ZIP's name (tesm-0.10-win32),
+# wixl): BUILD_DIR/NAME.msi, where NAME is the ZIP's name (tesm-VERSION-win32),
 # holding what the ZIP holds. The version, vendor and target come from the
 # configured build; VERSION, when given, stands in for the version (an older
 # installer for the upgrade test). The result depends on its inputs alone:

@@ -23,11 +23,7 @@ fi
 # Linters: any message at all is a failure.
 lint=$(desktop-file-validate "$root/packaging/tesmwin.desktop" 2>&1) || fail "desktop entry: $lint"
 [ -z "$lint" ] || fail "desktop entry: $lint"
-for page in "$root"/packaging/*.1; do
-    lint=$(mandoc -T lint -W style "$page" 2>&1) || fail "$(basename "$page"): $lint"
-    [ -z "$lint" ] || fail "$(basename "$page"): $lint"
-done
-echo "desktop entry and man pages: lint clean"
+echo "desktop entry: lint clean"
 # debian/copyright states the licence of LICENSE, word for word.
 expat=$(sed -n '/^License: Expat$/,/^$/{/^ /p}' "$root/debian/copyright" | sed 's/^ //; s/^\.$//')
 [ "$expat" = "$(sed -n '/^Permission/,$p' "$root/LICENSE")" ] || fail "debian/copyright's Expat terms are not LICENSE's"
@@ -69,6 +65,12 @@ for package in tesmcon tesmwin; do
     dpkg-deb -x "${deb[$package]}" "$work/files"
 done
 files=$work/files/usr
+# The man pages as configured from packaging/*.1.in and packed.
+for page in "$files"/share/man/man1/*.1.gz; do
+    lint=$(zcat "$page" | mandoc -T lint -W style 2>&1) || fail "$(basename "$page"): $lint"
+    [ -z "$lint" ] || fail "$(basename "$page"): $lint"
+done
+echo "man pages: lint clean"
 
 # Hardening, read off the packaged programs.
 # (Each read whole before it is searched: grep -q would cut readelf off.)

@@ -14,7 +14,7 @@ targets=("$@")
 
 "$root/scripts/need-wine.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
     xvfb xauth openbox x11-utils fonts-ipafont-gothic \
-    xdotool imagemagick librsvg2-bin python3-xlib libsndfile1
+    xdotool imagemagick librsvg2-bin python3 python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
 

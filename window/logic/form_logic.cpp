@@ -19,6 +19,7 @@ constexpr char kConfirmCaption[] = "確認";
 constexpr char kFinished[] = "作成終了しました。";
 constexpr char kNoMemory[] = "メモリが足りません。";
 constexpr char kStopped[] = "作成は中止されました。";
+// The window's own fixed text, not the project's version: it stays as it is.
 constexpr char kVersion[] = "version 0.10 byQ5V";
 
 // nSamplesPerSec for each index of the rate list.

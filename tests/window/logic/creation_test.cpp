@@ -13,6 +13,7 @@
 
 #include "fake_form_view.h"
 #include "file_contents.h"
+#include "form_description.h"
 #include "form_logic.h"
 
 namespace tesm {
@@ -366,6 +367,16 @@ TEST_F(CreationTest, SavesUnderTheNameTheDialogAcceptedAndOffersItAgain) {
                           "caption 中　止",   "pump",         "save first.wav",
                           "message 0 作成終了しました。", "caption 作　成", "cursor normal"};
     EXPECT_EQ(view.log, expected);
+}
+
+// The make button starts with the description's caption, and the logic
+// writes its own when a creation ends: they must be the same.
+TEST_F(CreationTest, EndRestoresTheDesignedCaption) {
+    view.secEdit = "1";
+    view.caption.clear();
+    logic.MakeButtonClick();
+    ASSERT_EQ(view.saves, 1) << "the creation did not finish";
+    EXPECT_EQ(view.caption, test::ReadFormDescription().Control("MakeButton").text);
 }
 
 // Saved files read back by libsndfile: format, length and silent samples.

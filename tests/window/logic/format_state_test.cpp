@@ -191,29 +191,23 @@ TEST_F(FormatStateTest, SampleSizeAndChannelHandlersSetTheirFields) {
     EXPECT_EQ(view.sizeLabel, "480044 Byte");
 }
 
+// No item selected, or an index beyond the list: the rate stays, the label
+// is recomputed with it.
 TEST_F(FormatStateTest, RateListSetsTheRateByIndexOnly) {
-    const std::uint32_t rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-    for (int index = 0; index < 9; ++index) {
-        view.hzIndex = index;
-        logic.HzCBChange();
-        EXPECT_EQ(+logic.header.nSamplesPerSec, rates[index]);
-        EXPECT_EQ(view.sizeLabel, std::to_string(rates[index] * 60 + 44) + " Byte");
-    }
-    // No item selected, or an index beyond the list: the rate stays, the
-    // label is recomputed with it.
+    view.hzIndex = 8;  // 48000 Hz
+    logic.HzCBChange();
     for (const int index : {-1, 9, 1000}) {
         view.secEdit = "1";
         view.hzIndex = index;
         logic.HzCBChange();
         EXPECT_EQ(+logic.header.nSamplesPerSec, 48000u) << index;
         EXPECT_EQ(view.sizeLabel, "48044 Byte") << index;
-        view.secEdit = "60";
     }
 }
 
 // The logic's rates by index and the rate list's items in the description
 // are two lists: each item must name the rate of its index, "44,100 kHz"
-// (a decimal comma) being 44100 Hz.
+// (a decimal comma) being 44100 Hz, and the label show the size at that rate.
 TEST_F(FormatStateTest, EachItemOfTheDesignedRateListSetsTheRateItNames) {
     const std::vector<std::string> items = test::ReadFormDescription().rateItems;
     ASSERT_EQ(items.size(), 9u) << "the description was not read whole";
@@ -227,7 +221,16 @@ TEST_F(FormatStateTest, EachItemOfTheDesignedRateListSetsTheRateItNames) {
         view.hzIndex = static_cast<int>(index);
         logic.HzCBChange();
         EXPECT_EQ(+logic.header.nSamplesPerSec, named) << item;
+        EXPECT_EQ(view.sizeLabel, std::to_string(named * 60 + 44) + " Byte") << item;
     }
+}
+
+// The length field starts with the description's text, and the logic
+// writes its own default after an invalid length: they must be the same.
+TEST_F(FormatStateTest, DesignedLengthIsTheDefaultLength) {
+    view.secEdit = "x";
+    logic.UpdateFileSize();
+    EXPECT_EQ(view.secEdit, test::ReadFormDescription().Control("SecEdit").text);
 }
 
 // The list keeps its current item while the user types into its field.
