@@ -40,9 +40,9 @@ enum class BodyResult { Written, NoMemory, WriteFailed };
 // that fails, the seconds are written.
 ZeroRange ProvideSilence(std::FILE* file, const WaveHeader& header, std::uint64_t bytes) {
     if (header.SilenceByte() != 0 || bytes == 0) {
-        return ZeroRange::Declined;
+        return ZeroRange::Unsupported;
     }
-    return ProvideZeroRange(file, kWaveHeaderBytes, kWaveHeaderBytes + bytes);
+    return ProvideZeroRange(SystemFileOf(file), kWaveHeaderBytes, kWaveHeaderBytes + bytes);
 }
 
 // Prepares one second of silence and writes it once for every second, unless
@@ -63,8 +63,8 @@ BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t
             static_cast<std::uint32_t>(std::fwrite(block->Bytes().data(), block->Size(), 1, file));
     }
     // A file left longer than the writes make it is not the file asked for.
-    return written == seconds && provided == ZeroRange::Declined ? BodyResult::Written
-                                                                 : BodyResult::WriteFailed;
+    return written == seconds && provided != ZeroRange::FileChanged ? BodyResult::Written
+                                                                    : BodyResult::WriteFailed;
 }
 
 // Success only counts once the buffered bytes are out and the file is closed.

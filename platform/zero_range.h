@@ -1,25 +1,33 @@
-// Has the file system give an output file a range of zero bytes without
-// their being written.
+// Has the file system give a file a range of zero bytes without their being
+// written: the silence of zero bytes of both programs' files.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 namespace tesm {
 
+// A file as the system's calls take it: a descriptor on POSIX systems, a
+// HANDLE on Windows.
+#ifdef _WIN32
+using SystemFile = void*;
+#else
+using SystemFile = int;
+#endif
+
 enum class ZeroRange {
-    Provided,  // the file is `end` bytes long, the new range allocated and reading as zeros
-    Declined,  // the file is as it was: the caller writes the bytes itself
-    Changed,   // declined, but the file could not be put back as it was
+    Provided,     // the range reads as zeros, allocated, and the file ends at `end`
+    Unsupported,  // not this file's or its file system's to give; the file as it was
+    Failed,       // the file system could not give it now (a full disk, the file-size
+                  // limit), errno (GetLastError() on Windows) says why; the file as it was
+    FileChanged,  // failed as Failed, and the file could not be put back as it was
 };
 
-// Makes the bytes of the file under `file` from `start` to `end` read as
-// zeros and the file `end` bytes long. Bytes before `start` still in the
-// stream's buffer go out later, to their own places, as they would have.
-// Declined where the file system cannot provide the range as allocated space
-// (a pipe, a device, a file system without the call, a full disk, a file-size
-// limit), never by writing the zeros itself; the file is then left as it
-// was, so that the caller's writes make what they always made.
-[[nodiscard]] ZeroRange ProvideZeroRange(std::FILE* file, std::uint64_t start, std::uint64_t end);
+// Makes the bytes of `file` from `start` to `end` read as zeros and the file
+// `end` bytes long; the file ends at or before `start` and its offset stays.
+// The space is allocated now, so a full disk says so here. Only a regular
+// file on a file system that promises zeros there (Linux: any that takes
+// fallocate; Windows: NTFS, where other file systems do not promise them),
+// and never by writing the zeros: elsewhere the caller writes them.
+[[nodiscard]] ZeroRange ProvideZeroRange(SystemFile file, std::uint64_t start, std::uint64_t end);
 
 }  // namespace tesm

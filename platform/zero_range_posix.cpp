@@ -11,27 +11,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "retry_on_interrupt_posix.h"
+
 namespace tesm {
 
-ZeroRange ProvideZeroRange(std::FILE* file, std::uint64_t start, std::uint64_t end) {
-    const int descriptor = fileno(file);
+namespace {
+
+// The file system cannot provide a range of zeros for this file.
+bool Unsupported(int error) {
+    return error == EOPNOTSUPP || error == ENOSYS || error == ENODEV;
+}
+
+}  // namespace
+
+ZeroRange ProvideZeroRange(SystemFile file, std::uint64_t start, std::uint64_t end) {
     struct stat status {};
     // A pipe's or a device's range is never the file system's to give.
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return ZeroRange::Declined;
+    if (RetryOnInterrupt([&] { return ::fstat(file, &status); }) != 0 || !S_ISREG(status.st_mode)) {
+        return ZeroRange::Unsupported;
     }
     const auto offset = static_cast<off_t>(start);
     const auto length = static_cast<off_t>(end - start);
-    int result = 0;
-    do {
-        result = fallocate(descriptor, 0, offset, length);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
+    if (RetryOnInterrupt([&] { return ::fallocate(file, 0, offset, length); }) == 0) {
         return ZeroRange::Provided;
+    }
+    const int error = errno;
+    if (Unsupported(error)) {
+        return ZeroRange::Unsupported;
     }
     // A disk that fills up part of the way may have kept the part it
     // allocated, and the file's end with it.
-    return ftruncate(descriptor, status.st_size) == 0 ? ZeroRange::Declined : ZeroRange::Changed;
+    const bool putBack = RetryOnInterrupt([&] { return ::ftruncate(file, status.st_size); }) == 0;
+    errno = error;
+    return putBack ? ZeroRange::Failed : ZeroRange::FileChanged;
 }
 
 }  // namespace tesm

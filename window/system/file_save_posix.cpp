@@ -13,6 +13,7 @@
 #include "retry_on_interrupt_posix.h"
 #include "save_pieces.h"
 #include "system_reason.h"
+#include "zero_range.h"
 
 namespace tesm {
 namespace {
@@ -118,28 +119,26 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
-// The file system cannot provide a range of zeros for this file.
-bool ZeroRangeRefused(int error) {
-    return error == EOPNOTSUPP || error == ENOSYS || error == ENODEV;
-}
-
-// Appends the zero bytes as a range the file system allocates and reads as
-// zeros without their being written (unwritten extents on a disk, zeroed
-// pages on tmpfs). The blocks are allocated, not a hole, so a full disk
-// says so now. Where the file system cannot, they are written. The file is
-// a regular one (the temporary file, or one just emptied), never a device.
-// 0 or the reason.
+// Appends the zero bytes as a range the file system provides
+// (ProvideZeroRange): allocated, so a full disk says so now, and reading as
+// zeros without their being written. Where the file system cannot, they are
+// written. 0 or the reason.
 int AppendZeros(int fd, std::span<const std::uint8_t> zeros) {
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0) {
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0) {
         return errno;
     }
-    const auto length = static_cast<off_t>(zeros.size());
-    if (RetryOnInterrupt([&] { return ::fallocate(fd, 0, end, length); }) != 0) {
-        const int error = errno;
-        return ZeroRangeRefused(error) ? WriteAll(fd, zeros) : error;
+    const auto end = static_cast<std::uint64_t>(start) + zeros.size();
+    switch (ProvideZeroRange(fd, static_cast<std::uint64_t>(start), end)) {
+    case ZeroRange::Provided:
+        return ::lseek(fd, static_cast<off_t>(end), SEEK_SET) < 0 ? errno : 0;
+    case ZeroRange::Unsupported:
+        return WriteAll(fd, zeros);
+    case ZeroRange::Failed:
+    case ZeroRange::FileChanged:
+        break;
     }
-    return ::lseek(fd, end + length, SEEK_SET) < 0 ? errno : 0;
+    return errno;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of

@@ -6,6 +6,7 @@
 #include "save_pieces.h"
 #include "system_reason.h"
 #include "unicode_windows.h"
+#include "zero_range.h"
 
 namespace tesm {
 namespace {
@@ -108,27 +109,27 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// The file system cannot move this file's end.
-bool EndMoveRefused(DWORD error) {
-    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-           error == ERROR_INVALID_PARAMETER;
-}
-
-// Appends the zero bytes by moving the file's end past them: NTFS allocates
-// the clusters (a full disk says so now) and leaves the file's valid data
-// length behind, so that they read as zeros without being written. Where
-// the file system cannot, they are written.
+// Appends the zero bytes as a range the file system provides
+// (ProvideZeroRange): allocated, so a full disk says so now, and reading as
+// zeros without their being written. Where the file system cannot, they are
+// written.
 bool AppendZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
-    LARGE_INTEGER here{};
-    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_CURRENT)) {
         return false;
     }
-    FILE_END_OF_FILE_INFO end{};
-    end.EndOfFile.QuadPart = here.QuadPart + static_cast<LONGLONG>(zeros.size());
-    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
-        return EndMoveRefused(GetLastError()) && WriteAll(file, zeros);
+    const auto start = static_cast<std::uint64_t>(end.QuadPart);
+    end.QuadPart += static_cast<LONGLONG>(zeros.size());
+    switch (ProvideZeroRange(file, start, static_cast<std::uint64_t>(end.QuadPart))) {
+    case ZeroRange::Provided:
+        return SetFilePointerEx(file, end, nullptr, FILE_BEGIN) != 0;
+    case ZeroRange::Unsupported:
+        return WriteAll(file, zeros);
+    case ZeroRange::Failed:
+    case ZeroRange::FileChanged:
+        break;
     }
-    return SetFilePointerEx(file, end.EndOfFile, nullptr, FILE_BEGIN) != 0;
+    return false;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
