@@ -74,11 +74,8 @@ void TTesmForm::Command(HWND control, WORD notification) {
                 Fire(name, "becameChecked");
             }
         }
-    } else if (kind == ControlKind::ComboBox &&
-               (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)) {
-        hzPicked_ = notification == CBN_SELCHANGE;
-        hzTextSetOutside_ = false;  // the system has notified it
-        Fire(name, "changed");
+    } else if (kind == ControlKind::ComboBox) {
+        rateList_->Notified(notification);
     }
 }
 
