@@ -7,12 +7,12 @@
 #include <random>
 #include <utility>
 
+#include "error_text.h"
 #include "file_save.h"
 #include "file_save_posix.h"
 #include "removal_on_signal_posix.h"
 #include "retry_on_interrupt_posix.h"
 #include "save_pieces.h"
-#include "system_reason.h"
 #include "zero_range.h"
 
 namespace tesm {
@@ -169,7 +169,7 @@ std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::u
     }
     const int closed = file.Close();
     error = error != 0 ? error : closed;
-    return error == 0 ? std::nullopt : std::optional<std::string>(SystemReason(error));
+    return error == 0 ? std::nullopt : std::optional<std::string>(ErrorText(error));
 }
 
 // The file that receives the bytes in the target's folder before it takes
@@ -274,7 +274,7 @@ std::optional<std::string> Discard(Temporary& temporary, int error) {
         temporary.removal.Record("");
         temporary.removal.Release();
     }
-    return SystemReason(error);
+    return ErrorText(error);
 }
 
 // Closes the temporary file once its bytes are written (`error`: 0, or the
@@ -323,18 +323,18 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     struct stat replacedStatus {};
     if (RetryOnInterrupt([&] { return ::fstat(replaced.Get(), &replacedStatus); }) != 0) {
-        return SystemReason(errno);
+        return ErrorText(errno);
     }
     Temporary temporary(FolderOf(target));
     if (const int error = CreateTemporary(temporary, kind)) {
         return FolderRefused(error) ? WriteInPlace(replaced, bytes, betweenPieces)
-                                    : std::optional<std::string>(SystemReason(error));
+                                    : std::optional<std::string>(ErrorText(error));
     }
     if (const int error = TakeOwner(temporary.file.Get(), replacedStatus)) {
         // A new file could not be the old one's: the old one is written.
         (void)Discard(temporary, error);
         return error == EPERM ? WriteInPlace(replaced, bytes, betweenPieces)
-                              : std::optional<std::string>(SystemReason(error));
+                              : std::optional<std::string>(ErrorText(error));
     }
     int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
     // The mode once the bytes are in: a write clears the set-id bits.
@@ -351,7 +351,7 @@ std::optional<std::string> SaveNew(const std::string& target, std::span<const st
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     Temporary temporary(FolderOf(target));
     if (const int error = CreateTemporary(temporary, kind)) {
-        return SystemReason(error);
+        return ErrorText(error);
     }
     return PutInPlace(temporary, target, WriteInPieces(temporary.file.Get(), bytes, betweenPieces));
 }
@@ -367,7 +367,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                     const BetweenPieces& betweenPieces, TemporaryFile kind) {
     std::string target = name;
     if (const int error = FollowLinks(target)) {
-        return SystemReason(error);
+        return ErrorText(error);
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: one the user may not write is refused, untouched.
@@ -377,7 +377,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         return Replace(target, replaced, bytes, betweenPieces, kind);
     }
     if (errno != ENOENT) {
-        return SystemReason(errno);
+        return ErrorText(errno);
     }
     return SaveNew(target, bytes, betweenPieces, kind);
 }

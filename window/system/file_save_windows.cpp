@@ -2,9 +2,9 @@
 
 #include <random>
 
+#include "error_text.h"
 #include "file_save.h"
 #include "save_pieces.h"
-#include "system_reason.h"
 #include "unicode_windows.h"
 #include "zero_range.h"
 
@@ -162,7 +162,7 @@ std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8
     }
     const DWORD closed = file.Close();
     error = error != ERROR_SUCCESS ? error : closed;
-    return error == ERROR_SUCCESS ? std::nullopt : std::optional<std::string>(SystemReason(error));
+    return error == ERROR_SUCCESS ? std::nullopt : std::optional<std::string>(ErrorText(error));
 }
 
 }  // namespace
@@ -171,11 +171,11 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                     const BetweenPieces& betweenPieces) {
     const std::optional<std::wstring> wide = ToUtf16(name);
     if (!wide) {
-        return SystemReason(ERROR_INVALID_NAME);
+        return ErrorText(ERROR_INVALID_NAME);
     }
     std::wstring target = FullName(*wide);
     if (target.empty()) {
-        return SystemReason(GetLastError());
+        return ErrorText(GetLastError());
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: a read-only one, or one the user may not write, is refused
@@ -184,13 +184,13 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!replaced.Open() && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return SystemReason(GetLastError());
+        return ErrorText(GetLastError());
     }
     BY_HANDLE_FILE_INFORMATION replacedInformation{};
     if (replaced.Open()) {
         target = FinalName(replaced.Get());
         if (target.empty() || !GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
-            return SystemReason(GetLastError());
+            return ErrorText(GetLastError());
         }
     }
 
@@ -202,7 +202,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         if (replaced.Open() && error == ERROR_ACCESS_DENIED) {
             return WriteInPlace(replaced, bytes, betweenPieces);
         }
-        return SystemReason(error);
+        return ErrorText(error);
     }
     const bool replacing = replaced.Open();
     if (replacing) {
@@ -234,7 +234,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     if (error != ERROR_SUCCESS) {
         DeleteFileW(temporaryName.c_str());
-        return SystemReason(error);
+        return ErrorText(error);
     }
     return std::nullopt;
 }

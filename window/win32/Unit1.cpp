@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dpi_scaling.h"
+#include "error_text.h"
 #include "form_table.h"
 #include "message_boxes.h"
 #include "message_params.h"
 #include "subclass.h"
-#include "system_reason.h"
 #include "unicode_windows.h"
 
 TTesmForm* TesmForm = nullptr;
@@ -70,7 +70,7 @@ TTesmForm::TTesmForm() {
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
-        throw std::runtime_error(tesm::SystemReason(GetLastError()));
+        throw std::runtime_error(tesm::ErrorText(GetLastError()));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     const int dpi = tesm::win32::DpiOf(window_);

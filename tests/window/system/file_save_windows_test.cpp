@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "error_text.h"
 #include "file_contents.h"
 #include "file_save.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
-#include "system_reason.h"
 #include "unicode_windows.h"
 
 namespace tesm {
@@ -99,7 +99,7 @@ TEST_F(FileSaveTest, FileThatCannotBeWrittenIsRefusedUntouched) {
             held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
-        EXPECT_EQ(Save(target, bytes), SystemReason(c.error));
+        EXPECT_EQ(Save(target, bytes), ErrorText(c.error));
         if (held != INVALID_HANDLE_VALUE) {
             CloseHandle(held);
         }
