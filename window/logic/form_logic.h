@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "byte_allocator.h"
+#include "file_exists.h"
 #include "file_save.h"
 #include "form_view.h"
 #include "wave_header.h"

@@ -1,7 +1,7 @@
 // What the window's handlers need of the window: the pieces of control
 // state, the make button's caption and the toolkit's services (the disk is
-// reached through file_save.h). Each front end's form implements it; tests
-// drive the handlers through a scripted fake.
+// reached through file_exists.h and file_save.h). Each front end's form
+// implements it; tests drive the handlers through a scripted fake.
 // All text crosses this interface as UTF-8.
 #pragma once
 
