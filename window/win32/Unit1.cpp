@@ -8,8 +8,8 @@
 #include "dpi_scaling.h"
 #include "error_text.h"
 #include "form_table.h"
+#include "from_integer.h"
 #include "message_boxes.h"
-#include "message_params.h"
 #include "subclass.h"
 #include "unicode_windows.h"
 
