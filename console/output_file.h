@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zero_range.h"
+#include "provided_zeros.h"
 
 namespace tesm {
 

@@ -10,10 +10,10 @@
 #include "error_text.h"
 #include "file_save.h"
 #include "file_save_posix.h"
+#include "provided_zeros.h"
 #include "removal_on_signal_posix.h"
 #include "retry_on_interrupt_posix.h"
 #include "save_pieces.h"
-#include "zero_range.h"
 
 namespace tesm {
 namespace {
@@ -120,36 +120,37 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 // Appends the zero bytes as a range the file system provides
-// (ProvideZeroRange): allocated, so a full disk says so now, and reading as
+// (ProvideZeros): allocated, so a full disk says so now, and reading as
 // zeros without their being written. Where the file system cannot, they are
 // written. 0 or the reason.
-int AppendZeros(int fd, std::span<const std::uint8_t> zeros) {
+int AppendProvidedZeros(int fd, std::span<const std::uint8_t> zeros) {
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
     if (start < 0) {
         return errno;
     }
     const auto end = static_cast<std::uint64_t>(start) + zeros.size();
-    switch (ProvideZeroRange(fd, static_cast<std::uint64_t>(start), end)) {
-    case ZeroRange::Provided:
+    switch (ProvideZeros(fd, static_cast<std::uint64_t>(start), end)) {
+    case ProvidedZeros::Provided:
         return ::lseek(fd, static_cast<off_t>(end), SEEK_SET) < 0 ? errno : 0;
-    case ZeroRange::Unsupported:
+    case ProvidedZeros::Unsupported:
         return WriteAll(fd, zeros);
-    case ZeroRange::Failed:
-    case ZeroRange::FileChanged:
+    case ProvidedZeros::Failed:
+    case ProvidedZeros::FileChanged:
         break;
     }
     return errno;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
-// trailing zeros appended by the file system (AppendZeros). 0 or the reason.
+// trailing zeros appended by the file system (AppendProvidedZeros). 0 or
+// the reason.
 int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
     int error = 0;
     SaveInPieces(bytes, betweenPieces,
                  [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
                      error = WriteAll(fd, written);
                      if (error == 0 && !zeros.empty()) {
-                         error = AppendZeros(fd, zeros);
+                         error = AppendProvidedZeros(fd, zeros);
                      }
                      return error == 0;
                  });

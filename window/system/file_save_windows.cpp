@@ -4,9 +4,9 @@
 
 #include "error_text.h"
 #include "file_save.h"
+#include "provided_zeros.h"
 #include "save_pieces.h"
 #include "unicode_windows.h"
-#include "zero_range.h"
 
 namespace tesm {
 namespace {
@@ -110,34 +110,34 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
 }
 
 // Appends the zero bytes as a range the file system provides
-// (ProvideZeroRange): allocated, so a full disk says so now, and reading as
+// (ProvideZeros): allocated, so a full disk says so now, and reading as
 // zeros without their being written. Where the file system cannot, they are
 // written.
-bool AppendZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
+bool AppendProvidedZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
     LARGE_INTEGER end{};
     if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_CURRENT)) {
         return false;
     }
     const auto start = static_cast<std::uint64_t>(end.QuadPart);
     end.QuadPart += static_cast<LONGLONG>(zeros.size());
-    switch (ProvideZeroRange(file, start, static_cast<std::uint64_t>(end.QuadPart))) {
-    case ZeroRange::Provided:
+    switch (ProvideZeros(file, start, static_cast<std::uint64_t>(end.QuadPart))) {
+    case ProvidedZeros::Provided:
         return SetFilePointerEx(file, end, nullptr, FILE_BEGIN) != 0;
-    case ZeroRange::Unsupported:
+    case ProvidedZeros::Unsupported:
         return WriteAll(file, zeros);
-    case ZeroRange::Failed:
-    case ZeroRange::FileChanged:
+    case ProvidedZeros::Failed:
+    case ProvidedZeros::FileChanged:
         break;
     }
     return false;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
-// trailing zeros appended by the file system (AppendZeros).
+// trailing zeros appended by the file system (AppendProvidedZeros).
 bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
     return SaveInPieces(bytes, betweenPieces,
                         [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
-                            return WriteAll(file, written) && (zeros.empty() || AppendZeros(file, zeros));
+                            return WriteAll(file, written) && (zeros.empty() || AppendProvidedZeros(file, zeros));
                         });
 }
 

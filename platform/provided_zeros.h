@@ -14,7 +14,7 @@ using SystemFile = void*;
 using SystemFile = int;
 #endif
 
-enum class ZeroRange {
+enum class ProvidedZeros {
     Provided,     // the range reads as zeros, allocated, and the file ends at `end`
     Unsupported,  // not this file's or its file system's to give; the file as it was
     Failed,       // the file system could not give it now (a full disk, the file-size
@@ -28,6 +28,6 @@ enum class ZeroRange {
 // file on a file system that promises zeros there (Linux: any that takes
 // fallocate; Windows: NTFS, where other file systems do not promise them),
 // and never by writing the zeros: elsewhere the caller writes them.
-[[nodiscard]] ZeroRange ProvideZeroRange(SystemFile file, std::uint64_t start, std::uint64_t end);
+[[nodiscard]] ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t start, std::uint64_t end);
 
 }  // namespace tesm

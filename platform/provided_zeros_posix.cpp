@@ -3,7 +3,7 @@
 // is counted now, so a full disk is found here, and every read returns 0.
 // posix_fallocate is not used: where the call is missing it writes the zeros
 // one by one.
-#include "zero_range.h"
+#include "provided_zeros.h"
 
 #include <cerrno>
 
@@ -24,26 +24,26 @@ bool Unsupported(int error) {
 
 }  // namespace
 
-ZeroRange ProvideZeroRange(SystemFile file, std::uint64_t start, std::uint64_t end) {
+ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t start, std::uint64_t end) {
     struct stat status {};
     // A pipe's or a device's range is never the file system's to give.
     if (RetryOnInterrupt([&] { return ::fstat(file, &status); }) != 0 || !S_ISREG(status.st_mode)) {
-        return ZeroRange::Unsupported;
+        return ProvidedZeros::Unsupported;
     }
     const auto offset = static_cast<off_t>(start);
     const auto length = static_cast<off_t>(end - start);
     if (RetryOnInterrupt([&] { return ::fallocate(file, 0, offset, length); }) == 0) {
-        return ZeroRange::Provided;
+        return ProvidedZeros::Provided;
     }
     const int error = errno;
     if (Unsupported(error)) {
-        return ZeroRange::Unsupported;
+        return ProvidedZeros::Unsupported;
     }
     // A disk that fills up part of the way may have kept the part it
     // allocated, and the file's end with it.
     const bool putBack = RetryOnInterrupt([&] { return ::ftruncate(file, status.st_size); }) == 0;
     errno = error;
-    return putBack ? ZeroRange::Failed : ZeroRange::FileChanged;
+    return putBack ? ProvidedZeros::Failed : ProvidedZeros::FileChanged;
 }
 
 }  // namespace tesm

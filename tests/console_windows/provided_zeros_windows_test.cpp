@@ -18,7 +18,7 @@ bool UnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-TEST(WindowsZeroRangeTest, SixteenBitFileIsExactWithItsSilenceGivenByMovingTheEnd) {
+TEST(WindowsProvidedZerosTest, SixteenBitFileIsExactWithItsSilenceGivenByMovingTheEnd) {
     const ScratchFolder folder;
     ExpectSuccess(RunTesmcon({"-s", "20", "-h", "48000", "-t", "4", "f.wav"}, folder.path()));
     ExpectWaveFile(folder / "f.wav", 2, 16, 48000, 20);

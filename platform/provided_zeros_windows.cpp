@@ -2,7 +2,7 @@
 // length behind: the clusters are allocated now (a full disk is found here)
 // and reads past the valid data return 0 without anything written. Other
 // file systems do not promise zeros there, so they are declined.
-#include "zero_range.h"
+#include "provided_zeros.h"
 
 #include <cwchar>
 #include <iterator>
@@ -28,18 +28,18 @@ bool Unsupported(DWORD error) {
 
 }  // namespace
 
-ZeroRange ProvideZeroRange(SystemFile file, std::uint64_t /*start*/, std::uint64_t end) {
+ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t /*start*/, std::uint64_t end) {
     // A pipe's or a device's (NUL, CON) range is never the file system's to give.
     if (file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK || !OnNtfs(file)) {
-        return ZeroRange::Unsupported;
+        return ProvidedZeros::Unsupported;
     }
     FILE_END_OF_FILE_INFO newEnd{};
     newEnd.EndOfFile.QuadPart = static_cast<LONGLONG>(end);
     // The move is whole or not at all: a refusal leaves the file as it was.
     if (SetFileInformationByHandle(file, FileEndOfFileInfo, &newEnd, sizeof newEnd) != 0) {
-        return ZeroRange::Provided;
+        return ProvidedZeros::Provided;
     }
-    return Unsupported(GetLastError()) ? ZeroRange::Unsupported : ZeroRange::Failed;
+    return Unsupported(GetLastError()) ? ProvidedZeros::Unsupported : ProvidedZeros::Failed;
 }
 
 }  // namespace tesm
