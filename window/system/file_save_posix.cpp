@@ -190,7 +190,7 @@ struct Temporary {
 // name is tried while one is taken. The name is recorded for removal on a
 // signal before the entry can exist, and forgotten again when it failed.
 template <typename Place>
-int TakeNameOfItsOwn(Temporary& temporary, Place place) {
+int PlaceUnderUnusedName(Temporary& temporary, Place place) {
     for (;;) {
         const std::string name = TemporaryNameIn(temporary.folder);
         temporary.removal.Hold();
@@ -209,7 +209,7 @@ int TakeNameOfItsOwn(Temporary& temporary, Place place) {
 }
 
 // Unnamed files are missing from this filesystem or kernel.
-bool NoUnnamedFiles(int error) {
+bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
@@ -220,11 +220,11 @@ int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
     if (kind == TemporaryFile::kUnnamedWhereAllowed) {
         temporary.file = Descriptor(RetryOnInterrupt(
             [&] { return ::open(temporary.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }));
-        if (temporary.file.Open() || !NoUnnamedFiles(errno)) {
+        if (temporary.file.Open() || !UnnamedFilesUnsupported(errno)) {
             return temporary.file.Open() ? 0 : errno;
         }
     }
-    return TakeNameOfItsOwn(temporary, [&temporary](const std::string& name) {
+    return PlaceUnderUnusedName(temporary, [&temporary](const std::string& name) {
         temporary.file = Descriptor(RetryOnInterrupt(
             [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
         return temporary.file.Open() ? 0 : errno;
@@ -250,7 +250,7 @@ int TakeOwner(int fd, const struct stat& replaced) {
 // entry in /proc.
 int NameUnnamed(Temporary& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.Get());
-    return TakeNameOfItsOwn(temporary, [&temporary, &self](const std::string& name) {
+    return PlaceUnderUnusedName(temporary, [&temporary, &self](const std::string& name) {
         int error = RetryOnInterrupt([&] {
                         return ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
                     }) == 0
