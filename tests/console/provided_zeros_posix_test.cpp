@@ -17,11 +17,11 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include "file_contents.h"
 #include "file_extents.h"
 #include "program_expectations.h"
 #include "program_run_posix.h"
 #include "scratch_folder.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 namespace {

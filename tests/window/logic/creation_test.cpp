@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fake_form_view.h"
-#include "file_contents.h"
 #include "form_logic.h"
+#include "wave_file_model.h"
 
 namespace tesm {
 namespace {

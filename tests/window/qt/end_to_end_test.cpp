@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include "Unit1.h"
-#include "file_contents.h"
 #include "form_controls.h"
 #include "modal_answerer.h"
+#include "wave_file_model.h"
 
 namespace {
 

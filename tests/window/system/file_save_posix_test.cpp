@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "failing_calls_posix.h"
-#include "file_contents.h"
 #include "file_extents.h"
 #include "file_save.h"
 #include "file_save_posix.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
+#include "wave_file_model.h"
 #include "zero_bytes.h"
 
 namespace tesm {

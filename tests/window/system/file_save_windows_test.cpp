@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "error_text.h"
-#include "file_contents.h"
 #include "file_save.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
 #include "unicode_windows.h"
+#include "wave_file_model.h"
 
 namespace tesm {
 namespace {
