@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
 
 namespace tesm::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
 #include "wave_file_model.h"
 #include "wave_formats.h"
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
 
 namespace tesm::test {
 namespace {

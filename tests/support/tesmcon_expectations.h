@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "program_run.h"
+#include "tesmcon_run.h"
 #include "wave_file_model.h"
 
 namespace tesm::test {
