@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 #include "form_description.h"
 
 namespace {
@@ -33,7 +33,7 @@ QString TextOf(QWidget* widget) {
 class FormStructure : public testing::Test {
 protected:
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const FormControls ui{*form};
+    const ControlsByName ui{*form};
     const FormDescription design = tesm::test::ReadFormDescription();
 };
 
