@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "retry_on_interrupt_posix.h"
+
 namespace tesm {
 
 namespace {
@@ -180,10 +182,7 @@ bool ReadFirstByte(int tty, const TerminalModes& modes, const HeldSignals& signa
 void DrainKeyTail(int tty) {
     pollfd waiting{tty, POLLIN, 0};
     for (;;) {
-        const int ready = poll(&waiting, 1, kKeyTailMilliseconds);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
+        const int ready = RetryOnInterrupt([&] { return poll(&waiting, 1, kKeyTailMilliseconds); });
         if (ready <= 0 || (waiting.revents & POLLIN) == 0) {
             return;
         }

@@ -4,8 +4,8 @@
 
 #include "key_wait.h"
 #include "output_file.h"
+#include "provided_zeros.h"
 #include "silence_block.h"
-#include "zero_range.h"
 
 namespace tesm {
 
@@ -38,11 +38,11 @@ enum class BodyResult { Written, NoMemory, WriteFailed };
 // Silence of zero bytes (16-bit) needs no writing where the file system can
 // give the file its data range as allocated zeros; elsewhere, and whenever
 // that fails, the seconds are written.
-ZeroRange ProvideSilence(std::FILE* file, const WaveHeader& header, std::uint64_t bytes) {
+ProvidedZeros ProvideSilence(std::FILE* file, const WaveHeader& header, std::uint64_t bytes) {
     if (header.SilenceByte() != 0 || bytes == 0) {
-        return ZeroRange::Declined;
+        return ProvidedZeros::Unsupported;
     }
-    return ProvideZeroRange(file, kWaveHeaderBytes, kWaveHeaderBytes + bytes);
+    return ProvideZeros(SystemFileOf(file), kWaveHeaderBytes, kWaveHeaderBytes + bytes);
 }
 
 // Prepares one second of silence and writes it once for every second, unless
@@ -53,8 +53,8 @@ BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t
     if (!block) {
         return BodyResult::NoMemory;
     }
-    const ZeroRange provided = ProvideSilence(file, header, std::uint64_t{block->Size()} * seconds);
-    if (provided == ZeroRange::Provided) {
+    const ProvidedZeros provided = ProvideSilence(file, header, std::uint64_t{block->Size()} * seconds);
+    if (provided == ProvidedZeros::Provided) {
         return BodyResult::Written;
     }
     std::uint32_t written = 0;
@@ -63,8 +63,8 @@ BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t
             static_cast<std::uint32_t>(std::fwrite(block->Bytes().data(), block->Size(), 1, file));
     }
     // A file left longer than the writes make it is not the file asked for.
-    return written == seconds && provided == ZeroRange::Declined ? BodyResult::Written
-                                                                 : BodyResult::WriteFailed;
+    return written == seconds && provided != ProvidedZeros::FileChanged ? BodyResult::Written
+                                                                        : BodyResult::WriteFailed;
 }
 
 // Success only counts once the buffered bytes are out and the file is closed.

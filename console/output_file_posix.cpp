@@ -7,4 +7,8 @@ std::FILE* OpenOutputFile(const std::string& name) {
     return std::fopen(name.c_str(), "wb");
 }
 
+SystemFile SystemFileOf(std::FILE* file) {
+    return fileno(file);
+}
+
 }  // namespace tesm

@@ -14,7 +14,7 @@ build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it 
 
 # The project's own source folders: their files are checked, their headers
 # reported on.
-folders=(core console window tests bench)
+folders=(core platform console window tests bench)
 
 # The compile commands of the sources under the project's own folders only,
 # and those of the fuzz targets from build-fuzz/ (scripts/fuzz.sh) when it exists.

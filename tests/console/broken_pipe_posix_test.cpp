@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file_contents.h"
-#include "program_expectations.h"
-#include "program_run_posix.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run_posix.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 namespace {

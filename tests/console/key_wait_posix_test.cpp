@@ -19,8 +19,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "program_run_posix.h"
 #include "scratch_folder.h"
+#include "tesmcon_run_posix.h"
 
 namespace tesm::test {
 namespace {

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "file_contents.h"
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
 #include "wave_formats.h"
 
 namespace tesm::test {

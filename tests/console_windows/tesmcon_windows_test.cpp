@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "child_process.h"
-#include "file_contents.h"
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 namespace {

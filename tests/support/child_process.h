@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "tesmcon_run.h"
 
 namespace tesm::test {
 

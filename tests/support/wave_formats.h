@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "file_contents.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 

@@ -184,19 +184,19 @@ void FormLogic::Create(std::uint32_t seconds) {
     // Room for the whole file at once, so that it is never copied to grow.
     std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, allocate_);
     if (!stream || !stream->Write(image.Image())) {
-        EndOutOfMemory();
+        EndStreamOutOfMemory();
         return;
     }
     std::optional<SilenceBlock> block = SilenceBlock::Allocate(image, allocate_);
     if (!block) {
         stream.reset();
-        EndWithoutBlock();
+        EndBlockOutOfMemory();
         return;
     }
 
     for (std::uint32_t pass = 0; pass < seconds; ++pass) {
         if (!stream->Write(block->Bytes())) {
-            EndOutOfMemory();
+            EndStreamOutOfMemory();
             return;
         }
         view_.ProcessMessages();
@@ -209,7 +209,7 @@ void FormLogic::Create(std::uint32_t seconds) {
     }
 
     if (stream->Size() != fileBytes) {
-        EndOutOfMemory();
+        EndStreamOutOfMemory();
         return;
     }
     EndFinished(stream->Bytes());
@@ -228,13 +228,13 @@ void FormLogic::EndFinished(std::span<const std::uint8_t> file) {
 }
 
 // The message comes while the button still reads "中　止".
-void FormLogic::EndOutOfMemory() {
+void FormLogic::EndStreamOutOfMemory() {
     TellEnd(kNoMemory);
     ReturnToIdle();
 }
 
 // The caption returns before the message, the cursor after it.
-void FormLogic::EndWithoutBlock() {
+void FormLogic::EndBlockOutOfMemory() {
     view_.SetMakeButtonCaption(kMakeCaption);
     TellEnd(kNoMemory);
     view_.SetBusyCursor(false);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "byte_allocator.h"
+#include "file_exists.h"
 #include "file_save.h"
 #include "form_view.h"
 #include "wave_header.h"
@@ -74,10 +75,12 @@ private:
     // The ways a creation ends; each leaves the window idle.
     // Every block appended: the file saved under the dialog's name.
     void EndFinished(std::span<const std::uint8_t> file);
-    // The stream could not grow, or its size is not the header's.
-    void EndOutOfMemory();
-    // The block could not be allocated.
-    void EndWithoutBlock();
+    // The stream could not grow, or its size is not the header's: the
+    // memory message while the button still reads "中　止".
+    void EndStreamOutOfMemory();
+    // The block could not be allocated: the same message, after the
+    // caption has returned.
+    void EndBlockOutOfMemory();
     // A press inside the pump asked to stop; nothing is saved.
     void EndStopped();
     // The save failed: its reason in the error box.

@@ -1,7 +1,11 @@
 // What the window's handlers need of the window: the pieces of control
 // state, the make button's caption and the toolkit's services (the disk is
-// reached through file_save.h). Each front end's form implements it; tests
-// drive the handlers through a scripted fake.
+// reached through file_exists.h and file_save.h). Each front end's form
+// implements it; tests drive the handlers through a scripted fake.
+// A front end only adapts its toolkit: where the toolkit loses or renames
+// an event (a press a message box took, a click that is the described
+// becameChecked), it makes it the event the logic expects, and decides
+// nothing itself.
 // All text crosses this interface as UTF-8.
 #pragma once
 

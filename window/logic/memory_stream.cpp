@@ -20,7 +20,7 @@ std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity,
     if (commit == Commit::kFailed) {
         return std::nullopt;
     }
-    return MemoryStream(std::move(bytes), capacity, commit == Commit::kZeroed);
+    return MemoryStream(std::move(bytes), capacity, commit == Commit::kProvidedZeros);
 }
 
 bool MemoryStream::Write(std::span<const std::uint8_t> bytes) {
@@ -29,7 +29,7 @@ bool MemoryStream::Write(std::span<const std::uint8_t> bytes) {
     }
     // Room zeroed when it was committed holds zeros wherever nothing was
     // appended yet: appending zero bytes there needs no copy.
-    if (!bytes.empty() && !(roomZeroed_ && AllZero(bytes))) {
+    if (!bytes.empty() && !(roomProvidedZeros_ && AllZeros(bytes))) {
         std::memcpy(bytes_.get() + size_, bytes.data(), bytes.size());
     }
     size_ += bytes.size();

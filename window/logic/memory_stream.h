@@ -31,13 +31,13 @@ public:
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
 
 private:
-    MemoryStream(std::unique_ptr<std::uint8_t[]> bytes, std::size_t capacity, bool roomZeroed)
-        : bytes_(std::move(bytes)), capacity_(capacity), roomZeroed_(roomZeroed) {}
+    MemoryStream(std::unique_ptr<std::uint8_t[]> bytes, std::size_t capacity, bool roomProvidedZeros)
+        : bytes_(std::move(bytes)), capacity_(capacity), roomProvidedZeros_(roomProvidedZeros) {}
 
     std::unique_ptr<std::uint8_t[]> bytes_;
     std::size_t capacity_;
     // Every byte of the room was 0 when it was committed.
-    bool roomZeroed_;
+    bool roomProvidedZeros_;
     std::size_t size_ = 0;
 };
 

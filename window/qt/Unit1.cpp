@@ -110,11 +110,11 @@ void TTesmForm::FormCreate() {
     Dispatch([this] { logic.FormCreate(); });
 }
 void TTesmForm::SecEditExit() {
-    // This only adapts the toolkit, which loses the press to the box; the
-    // logic sees the click as any other. A mouse press on the make button moves the focus first, so the exit
-    // runs while the press is being delivered. A message box it shows then
-    // takes the button's release, and the button would never report its
-    // click: the press is completed once it has been delivered.
+    // A mouse press on the make button moves the focus first, so the exit
+    // runs while the press is being delivered. A message box that the exit
+    // shows takes the button's release, and the button would never report
+    // its click: the press is completed once it has been delivered, and the
+    // logic sees the click as any other.
     const bool pressingMakeButton = QApplication::focusWidget() == ui_->MakeButton &&
                                     QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
     Dispatch([this] { logic.SecEditExit(); });

@@ -91,7 +91,7 @@ std::string NoDisplayLine() {
            "); run it on a desktop, or set DISPLAY or WAYLAND_DISPLAY to a display that runs";
 }
 
-void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void HoldMessageOrExitWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         (void)std::fprintf(stderr, "%s\n", NoDisplayLine().c_str());
         (void)std::fflush(stderr);
@@ -103,7 +103,7 @@ void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString
 }  // namespace
 
 DisplayFailureExit::DisplayFailureExit() {
-    g_previous = qInstallMessageHandler(HoldOrExit);
+    g_previous = qInstallMessageHandler(HoldMessageOrExitWithoutDisplay);
 }
 
 DisplayFailureExit::~DisplayFailureExit() {

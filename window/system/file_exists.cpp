@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "file_save.h"
+#include "file_exists.h"
 
 namespace tesm {
 

@@ -1,6 +1,5 @@
-// A file on disk: whether one exists under a name, and the save of a whole
-// file in one piece, one implementation per platform (file_save_posix.cpp,
-// file_save_windows.cpp).
+// The save of a whole file in one piece, one implementation per platform
+// (file_save_posix.cpp, file_save_windows.cpp).
 //
 // A save never harms what it may not change: a file the user may not write
 // is refused with the system's reason and left as it was; a replaced file
@@ -27,10 +26,6 @@ using BetweenPieces = std::function<void()>;
 
 // The bytes a save writes between two runs of BetweenPieces.
 inline constexpr std::size_t kSavePieceBytes = std::size_t{8} << 20;
-
-// True when a file, not a folder, of that name exists; a symbolic link
-// counts as the file it names.
-[[nodiscard]] bool FileExists(const std::string& name);
 
 // Saves the bytes under the name. Nothing on success, else the system's
 // reason for the step that failed.

@@ -7,12 +7,13 @@
 #include <random>
 #include <utility>
 
+#include "error_text.h"
 #include "file_save.h"
 #include "file_save_posix.h"
+#include "provided_zeros.h"
 #include "removal_on_signal_posix.h"
 #include "retry_on_interrupt_posix.h"
 #include "save_pieces.h"
-#include "system_reason.h"
 
 namespace tesm {
 namespace {
@@ -118,39 +119,38 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
-// The file system cannot provide a range of zeros for this file.
-bool ZeroRangeRefused(int error) {
-    return error == EOPNOTSUPP || error == ENOSYS || error == ENODEV;
-}
-
-// Appends the zero bytes as a range the file system allocates and reads as
-// zeros without their being written (unwritten extents on a disk, zeroed
-// pages on tmpfs). The blocks are allocated, not a hole, so a full disk
-// says so now. Where the file system cannot, they are written. The file is
-// a regular one (the temporary file, or one just emptied), never a device.
-// 0 or the reason.
-int AppendZeros(int fd, std::span<const std::uint8_t> zeros) {
-    const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end < 0) {
+// Appends the zero bytes as a range the file system provides
+// (ProvideZeros): allocated, so a full disk says so now, and reading as
+// zeros without their being written. Where the file system cannot, they are
+// written. 0 or the reason.
+int AppendProvidedZeros(int fd, std::span<const std::uint8_t> zeros) {
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    if (start < 0) {
         return errno;
     }
-    const auto length = static_cast<off_t>(zeros.size());
-    if (RetryOnInterrupt([&] { return ::fallocate(fd, 0, end, length); }) != 0) {
-        const int error = errno;
-        return ZeroRangeRefused(error) ? WriteAll(fd, zeros) : error;
+    const auto end = static_cast<std::uint64_t>(start) + zeros.size();
+    switch (ProvideZeros(fd, static_cast<std::uint64_t>(start), end)) {
+    case ProvidedZeros::Provided:
+        return ::lseek(fd, static_cast<off_t>(end), SEEK_SET) < 0 ? errno : 0;
+    case ProvidedZeros::Unsupported:
+        return WriteAll(fd, zeros);
+    case ProvidedZeros::Failed:
+    case ProvidedZeros::FileChanged:
+        break;
     }
-    return ::lseek(fd, end + length, SEEK_SET) < 0 ? errno : 0;
+    return errno;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
-// trailing zeros appended by the file system (AppendZeros). 0 or the reason.
+// trailing zeros appended by the file system (AppendProvidedZeros). 0 or
+// the reason.
 int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
     int error = 0;
     SaveInPieces(bytes, betweenPieces,
                  [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
                      error = WriteAll(fd, written);
                      if (error == 0 && !zeros.empty()) {
-                         error = AppendZeros(fd, zeros);
+                         error = AppendProvidedZeros(fd, zeros);
                      }
                      return error == 0;
                  });
@@ -170,7 +170,7 @@ std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::u
     }
     const int closed = file.Close();
     error = error != 0 ? error : closed;
-    return error == 0 ? std::nullopt : std::optional<std::string>(SystemReason(error));
+    return error == 0 ? std::nullopt : std::optional<std::string>(ErrorText(error));
 }
 
 // The file that receives the bytes in the target's folder before it takes
@@ -190,7 +190,7 @@ struct Temporary {
 // name is tried while one is taken. The name is recorded for removal on a
 // signal before the entry can exist, and forgotten again when it failed.
 template <typename Place>
-int TakeNameOfItsOwn(Temporary& temporary, Place place) {
+int PlaceUnderUnusedName(Temporary& temporary, Place place) {
     for (;;) {
         const std::string name = TemporaryNameIn(temporary.folder);
         temporary.removal.Hold();
@@ -209,7 +209,7 @@ int TakeNameOfItsOwn(Temporary& temporary, Place place) {
 }
 
 // Unnamed files are missing from this filesystem or kernel.
-bool NoUnnamedFiles(int error) {
+bool UnnamedFilesUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
@@ -220,11 +220,11 @@ int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
     if (kind == TemporaryFile::kUnnamedWhereAllowed) {
         temporary.file = Descriptor(RetryOnInterrupt(
             [&] { return ::open(temporary.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); }));
-        if (temporary.file.Open() || !NoUnnamedFiles(errno)) {
+        if (temporary.file.Open() || !UnnamedFilesUnsupported(errno)) {
             return temporary.file.Open() ? 0 : errno;
         }
     }
-    return TakeNameOfItsOwn(temporary, [&temporary](const std::string& name) {
+    return PlaceUnderUnusedName(temporary, [&temporary](const std::string& name) {
         temporary.file = Descriptor(RetryOnInterrupt(
             [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
         return temporary.file.Open() ? 0 : errno;
@@ -250,7 +250,7 @@ int TakeOwner(int fd, const struct stat& replaced) {
 // entry in /proc.
 int NameUnnamed(Temporary& temporary) {
     const std::string self = "/proc/self/fd/" + std::to_string(temporary.file.Get());
-    return TakeNameOfItsOwn(temporary, [&temporary, &self](const std::string& name) {
+    return PlaceUnderUnusedName(temporary, [&temporary, &self](const std::string& name) {
         int error = RetryOnInterrupt([&] {
                         return ::linkat(temporary.file.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
                     }) == 0
@@ -275,7 +275,7 @@ std::optional<std::string> Discard(Temporary& temporary, int error) {
         temporary.removal.Record("");
         temporary.removal.Release();
     }
-    return SystemReason(error);
+    return ErrorText(error);
 }
 
 // Closes the temporary file once its bytes are written (`error`: 0, or the
@@ -324,18 +324,18 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     struct stat replacedStatus {};
     if (RetryOnInterrupt([&] { return ::fstat(replaced.Get(), &replacedStatus); }) != 0) {
-        return SystemReason(errno);
+        return ErrorText(errno);
     }
     Temporary temporary(FolderOf(target));
     if (const int error = CreateTemporary(temporary, kind)) {
         return FolderRefused(error) ? WriteInPlace(replaced, bytes, betweenPieces)
-                                    : std::optional<std::string>(SystemReason(error));
+                                    : std::optional<std::string>(ErrorText(error));
     }
     if (const int error = TakeOwner(temporary.file.Get(), replacedStatus)) {
         // A new file could not be the old one's: the old one is written.
         (void)Discard(temporary, error);
         return error == EPERM ? WriteInPlace(replaced, bytes, betweenPieces)
-                              : std::optional<std::string>(SystemReason(error));
+                              : std::optional<std::string>(ErrorText(error));
     }
     int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
     // The mode once the bytes are in: a write clears the set-id bits.
@@ -352,7 +352,7 @@ std::optional<std::string> SaveNew(const std::string& target, std::span<const st
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     Temporary temporary(FolderOf(target));
     if (const int error = CreateTemporary(temporary, kind)) {
-        return SystemReason(error);
+        return ErrorText(error);
     }
     return PutInPlace(temporary, target, WriteInPieces(temporary.file.Get(), bytes, betweenPieces));
 }
@@ -368,7 +368,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                     const BetweenPieces& betweenPieces, TemporaryFile kind) {
     std::string target = name;
     if (const int error = FollowLinks(target)) {
-        return SystemReason(error);
+        return ErrorText(error);
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: one the user may not write is refused, untouched.
@@ -378,7 +378,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         return Replace(target, replaced, bytes, betweenPieces, kind);
     }
     if (errno != ENOENT) {
-        return SystemReason(errno);
+        return ErrorText(errno);
     }
     return SaveNew(target, bytes, betweenPieces, kind);
 }

@@ -2,9 +2,10 @@
 
 #include <random>
 
+#include "error_text.h"
 #include "file_save.h"
+#include "provided_zeros.h"
 #include "save_pieces.h"
-#include "system_reason.h"
 #include "unicode_windows.h"
 
 namespace tesm {
@@ -108,35 +109,35 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-// The file system cannot move this file's end.
-bool EndMoveRefused(DWORD error) {
-    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-           error == ERROR_INVALID_PARAMETER;
-}
-
-// Appends the zero bytes by moving the file's end past them: NTFS allocates
-// the clusters (a full disk says so now) and leaves the file's valid data
-// length behind, so that they read as zeros without being written. Where
-// the file system cannot, they are written.
-bool AppendZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
-    LARGE_INTEGER here{};
-    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &here, FILE_CURRENT)) {
+// Appends the zero bytes as a range the file system provides
+// (ProvideZeros): allocated, so a full disk says so now, and reading as
+// zeros without their being written. Where the file system cannot, they are
+// written.
+bool AppendProvidedZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_CURRENT)) {
         return false;
     }
-    FILE_END_OF_FILE_INFO end{};
-    end.EndOfFile.QuadPart = here.QuadPart + static_cast<LONGLONG>(zeros.size());
-    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
-        return EndMoveRefused(GetLastError()) && WriteAll(file, zeros);
+    const auto start = static_cast<std::uint64_t>(end.QuadPart);
+    end.QuadPart += static_cast<LONGLONG>(zeros.size());
+    switch (ProvideZeros(file, start, static_cast<std::uint64_t>(end.QuadPart))) {
+    case ProvidedZeros::Provided:
+        return SetFilePointerEx(file, end, nullptr, FILE_BEGIN) != 0;
+    case ProvidedZeros::Unsupported:
+        return WriteAll(file, zeros);
+    case ProvidedZeros::Failed:
+    case ProvidedZeros::FileChanged:
+        break;
     }
-    return SetFilePointerEx(file, end.EndOfFile, nullptr, FILE_BEGIN) != 0;
+    return false;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
-// trailing zeros appended by the file system (AppendZeros).
+// trailing zeros appended by the file system (AppendProvidedZeros).
 bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
     return SaveInPieces(bytes, betweenPieces,
                         [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
-                            return WriteAll(file, written) && (zeros.empty() || AppendZeros(file, zeros));
+                            return WriteAll(file, written) && (zeros.empty() || AppendProvidedZeros(file, zeros));
                         });
 }
 
@@ -161,7 +162,7 @@ std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8
     }
     const DWORD closed = file.Close();
     error = error != ERROR_SUCCESS ? error : closed;
-    return error == ERROR_SUCCESS ? std::nullopt : std::optional<std::string>(SystemReason(error));
+    return error == ERROR_SUCCESS ? std::nullopt : std::optional<std::string>(ErrorText(error));
 }
 
 }  // namespace
@@ -170,11 +171,11 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                     const BetweenPieces& betweenPieces) {
     const std::optional<std::wstring> wide = ToUtf16(name);
     if (!wide) {
-        return SystemReason(ERROR_INVALID_NAME);
+        return ErrorText(ERROR_INVALID_NAME);
     }
     std::wstring target = FullName(*wide);
     if (target.empty()) {
-        return SystemReason(GetLastError());
+        return ErrorText(GetLastError());
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: a read-only one, or one the user may not write, is refused
@@ -183,13 +184,13 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!replaced.Open() && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return SystemReason(GetLastError());
+        return ErrorText(GetLastError());
     }
     BY_HANDLE_FILE_INFORMATION replacedInformation{};
     if (replaced.Open()) {
         target = FinalName(replaced.Get());
         if (target.empty() || !GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
-            return SystemReason(GetLastError());
+            return ErrorText(GetLastError());
         }
     }
 
@@ -201,7 +202,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         if (replaced.Open() && error == ERROR_ACCESS_DENIED) {
             return WriteInPlace(replaced, bytes, betweenPieces);
         }
-        return SystemReason(error);
+        return ErrorText(error);
     }
     const bool replacing = replaced.Open();
     if (replacing) {
@@ -233,7 +234,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     if (error != ERROR_SUCCESS) {
         DeleteFileW(temporaryName.c_str());
-        return SystemReason(error);
+        return ErrorText(error);
     }
     return std::nullopt;
 }

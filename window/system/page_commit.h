@@ -10,7 +10,7 @@ namespace tesm {
 enum class Commit {
     kFailed,  // the memory is not there
     kBacked,  // the block is backed, its bytes as they were
-    kZeroed,  // the block is backed and every byte of it is 0
+    kProvidedZeros,  // the block is backed with zeros the system provided: every byte is 0
 };
 
 // Has the system back the whole pages of the block with memory now, in one

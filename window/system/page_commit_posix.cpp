@@ -79,7 +79,7 @@ Commit PopulateTogether(std::uint8_t* first, std::size_t size) {
         start.count_down();
         work();
     }  // every thread joined
-    return failed ? Commit::kFailed : Commit::kZeroed;
+    return failed ? Commit::kFailed : Commit::kProvidedZeros;
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ Commit CommitPages(std::uint8_t* bytes, std::size_t size) {
     const auto end = (address + size) / page * page;
     if (end <= begin) {
         std::memset(bytes, 0, size);
-        return Commit::kZeroed;
+        return Commit::kProvidedZeros;
     }
     // The first whole page as an offset from the pointer, not a pointer made
     // from a number.

@@ -23,7 +23,7 @@ bool SaveInPieces(std::span<const std::uint8_t> bytes, const BetweenPieces& betw
             betweenPieces();
         }
         const auto piece = bytes.subspan(start, std::min(kSavePieceBytes, bytes.size() - start));
-        const std::size_t toWrite = piece.size() - ZeroTailBytes(piece);
+        const std::size_t toWrite = piece.size() - TrailingZerosBytes(piece);
         if (!savePiece(piece.first(toWrite), piece.subspan(toWrite))) {
             return false;
         }

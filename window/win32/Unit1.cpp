@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dpi_scaling.h"
+#include "error_text.h"
 #include "form_table.h"
+#include "from_integer.h"
 #include "message_boxes.h"
-#include "message_params.h"
 #include "subclass.h"
-#include "system_reason.h"
 #include "unicode_windows.h"
 
 TTesmForm* TesmForm = nullptr;
@@ -70,7 +70,7 @@ TTesmForm::TTesmForm() {
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
-        throw std::runtime_error(tesm::SystemReason(GetLastError()));
+        throw std::runtime_error(tesm::ErrorText(GetLastError()));
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     const int dpi = tesm::win32::DpiOf(window_);
@@ -79,7 +79,7 @@ TTesmForm::TTesmForm() {
     controls_ = tesm::win32::CreateControls(window_, fonts_, dpi);
     tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
     tesm::win32::Subclass(Control("MakeButton"), MakeButtonProc);
-    SubclassRateList();
+    rateList_.emplace(Control("HzCB"), [this] { Fire("HzCB", "changed"); });
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         if (kControls[i].kind == ControlKind::RadioButton && kControls[i].checked) {
             checkedRadios_.push_back(controls_[i]);
@@ -298,22 +298,15 @@ bool TTesmForm::MonoChecked() {
 }
 
 int TTesmForm::HzIndex() {
-    return static_cast<int>(SendMessageW(Control("HzCB"), CB_GETCURSEL, 0, 0));
+    return rateList_->Index();
 }
 
 std::string TTesmForm::HzText() {
-    // This only adapts the toolkit: while a pick is notified the field still
-    // shows the text from before it, and the picked item's next.
-    return hzPicked_ ? HzItemText(HzIndex()) : tesm::ToUtf8(TextOf(Control("HzCB")));
+    return rateList_->Text();
 }
 
 std::string TTesmForm::HzItemText(int index) {
-    HWND combo = Control("HzCB");
-    const auto length = static_cast<int>(SendMessageW(combo, CB_GETLBTEXTLEN, index, 0));
-    std::wstring item(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
-    item.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return tesm::ToUtf8(item);
+    return rateList_->ItemText(index);
 }
 
 void TTesmForm::SetMakeButtonCaption(const std::string& caption) {

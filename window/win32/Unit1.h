@@ -8,12 +8,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "form_controls.h"
 #include "form_logic.h"
 #include "form_view.h"
+#include "rate_list.h"
 #include "save_dialog.h"
 #include "scrolling.h"
 
@@ -43,15 +45,6 @@ private:
     static LRESULT CALLBACK SecEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK MakeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-
-    // The rate list's changes that the system notifies nobody of
-    // (rate_list.cpp).
-    void SubclassRateList();
-    static LRESULT CALLBACK RateListProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK RateListFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK RateListItemsProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-    // A part of the rate list handles the message as the system would, counted as its own.
-    LRESULT HandledByRateList(HWND part, UINT message, WPARAM wParam, LPARAM lParam);
 
     // The dispatch (form_dispatch.cpp).
     // Runs the handlers that the description binds to this event of the
@@ -97,9 +90,7 @@ private:
     std::vector<HWND> controls_;  // in the order of the control table
     std::vector<HWND> checkedRadios_;  // the checked button of each radio group, as last seen
     HWND lastFocus_ = nullptr;  // restored when the window is activated again
-    bool hzPicked_ = false;  // the rate list's change came from a pick, not typing
-    int inRateList_ = 0;  // depth of the rate list's own handling of messages
-    bool hzTextSetOutside_ = false;  // a text set from outside, not yet reported
+    std::optional<tesm::win32::RateList> rateList_;  // once its combo box exists
     bool busy_ = false;
 };
 

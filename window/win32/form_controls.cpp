@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dpi_scaling.h"
-#include "message_params.h"
+#include "from_integer.h"
 #include "subclass.h"
 #include "unicode_windows.h"
 

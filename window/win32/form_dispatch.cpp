@@ -59,10 +59,10 @@ void TTesmForm::Command(HWND control, WORD notification) {
     if (kind == ControlKind::Button && notification == BN_CLICKED) {
         Fire(name, "clicked");
     } else if (kind == ControlKind::RadioButton && notification == BN_CLICKED) {
-        // This only adapts the toolkit: its click notification made into the
-        // description's event becameChecked. Only a button that has just
-        // become checked: a click on the checked one, or its partner's
-        // unchecking, calls nothing.
+        // The click notification made into the description's event
+        // becameChecked. Only a button that has just become checked: a
+        // click on the checked one, or its partner's unchecking, calls
+        // nothing.
         if (SendMessageW(control, BM_GETCHECK, 0, 0) != BST_CHECKED) {
             return;
         }
@@ -74,11 +74,8 @@ void TTesmForm::Command(HWND control, WORD notification) {
                 Fire(name, "becameChecked");
             }
         }
-    } else if (kind == ControlKind::ComboBox &&
-               (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE)) {
-        hzPicked_ = notification == CBN_SELCHANGE;
-        hzTextSetOutside_ = false;  // the system has notified it
-        Fire(name, "changed");
+    } else if (kind == ControlKind::ComboBox) {
+        rateList_->Notified(notification);
     }
 }
 
@@ -87,9 +84,9 @@ void TTesmForm::SecEditExited() {
     const bool pressing = GetCapture() == button &&
                           (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
     Fire("SecEdit", "exited");
-    // This only adapts the toolkit: a box that the exit opened took the
-    // mouse from the button and with it the press, which the user made all
-    // the same; the logic sees the click as any other.
+    // A box that the exit opened took the mouse from the button and with
+    // it the press, which the user made all the same; the logic sees the
+    // click as any other.
     if (pressing && GetCapture() != button) {
         Command(button, BN_CLICKED);
     }

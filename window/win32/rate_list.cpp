@@ -6,90 +6,112 @@
 // reported as the pick or the typing it stands for, once. What the combo
 // box does inside its own handling of a message (its field and list
 // included) it reports itself, or is a step of something it reports.
-#include <string>
+#include "rate_list.h"
+
+#include <algorithm>
 #include <utility>
 
-#include "Unit1.h"
-#include "message_params.h"
+#include "form_controls.h"
 #include "subclass.h"
+#include "unicode_windows.h"
 
-using tesm::win32::CallOriginal;
-using tesm::win32::TextOf;
-
+namespace tesm::win32 {
 namespace {
 
-// The rate list that a list or field belongs to.
+// The rate list that the combo box, its field or its list belongs to.
 constexpr wchar_t kRateList[] = L"TesmRateList";
-
-HWND RateListOf(HWND part) {
-    return tesm::win32::FromInteger<HWND>(reinterpret_cast<LONG_PTR>(GetPropW(part, kRateList)));
-}
 
 }  // namespace
 
-void TTesmForm::SubclassRateList() {
-    HWND combo = Control("HzCB");
+RateList::RateList(HWND combo, std::function<void()> changed) : combo_(combo), changed_(std::move(changed)) {
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof parts;
     GetComboBoxInfo(combo, &parts);
-    tesm::win32::Subclass(combo, RateListProc);
-    for (HWND part : {parts.hwndItem, parts.hwndList}) {
-        SetPropW(part, kRateList, combo);
+    for (HWND part : {combo, parts.hwndItem, parts.hwndList}) {
+        SetPropW(part, kRateList, this);
     }
-    tesm::win32::Subclass(parts.hwndItem, RateListFieldProc);
-    tesm::win32::Subclass(parts.hwndList, RateListItemsProc);
+    Subclass(combo, ComboProc);
+    Subclass(parts.hwndItem, FieldProc);
+    Subclass(parts.hwndList, ItemsProc);
 }
 
-LRESULT TTesmForm::HandledByRateList(HWND part, UINT message, WPARAM wParam, LPARAM lParam) {
-    ++inRateList_;
+void RateList::Notified(WORD notification) {
+    if (notification != CBN_SELCHANGE && notification != CBN_EDITCHANGE) {
+        return;
+    }
+    picked_ = notification == CBN_SELCHANGE;
+    textSetOutside_ = false;  // the system has notified it
+    changed_();
+}
+
+int RateList::Index() const {
+    return static_cast<int>(SendMessageW(combo_, CB_GETCURSEL, 0, 0));
+}
+
+std::string RateList::Text() const {
+    // While a pick is notified the field still shows the text from before
+    // it, and the picked item's next.
+    return picked_ ? ItemText(Index()) : ToUtf8(TextOf(combo_));
+}
+
+std::string RateList::ItemText(int index) const {
+    const auto length = static_cast<int>(SendMessageW(combo_, CB_GETLBTEXTLEN, index, 0));
+    std::wstring item(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+    SendMessageW(combo_, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
+    item.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return ToUtf8(item);
+}
+
+LRESULT RateList::HandledAsOwn(HWND part, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++ownHandling_;
     const LRESULT result = CallOriginal(part, message, wParam, lParam);
-    --inRateList_;
+    --ownHandling_;
     return result;
 }
 
-LRESULT CALLBACK TTesmForm::RateListProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
-    TTesmForm* form = FormOf(combo);
-    if (message != CB_SETCURSEL || form->inRateList_ > 0) {
-        return form->HandledByRateList(combo, message, wParam, lParam);
+LRESULT CALLBACK RateList::ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* list = static_cast<RateList*>(GetPropW(combo, kRateList));
+    if (message != CB_SETCURSEL || list->ownHandling_ > 0) {
+        return list->HandledAsOwn(combo, message, wParam, lParam);
     }
     // The item set from outside: a pick when it shows another item or
     // another text than before.
     const LRESULT before = CallOriginal(combo, CB_GETCURSEL, 0, 0);
     const std::wstring beforeText = TextOf(combo);
-    const LRESULT result = form->HandledByRateList(combo, message, wParam, lParam);
+    const LRESULT result = list->HandledAsOwn(combo, message, wParam, lParam);
     if (CallOriginal(combo, CB_GETCURSEL, 0, 0) != before || TextOf(combo) != beforeText) {
-        form->Command(combo, CBN_SELCHANGE);
+        list->Notified(CBN_SELCHANGE);
     }
     return result;
 }
 
-LRESULT CALLBACK TTesmForm::RateListItemsProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND combo = RateListOf(list);
-    TTesmForm* form = FormOf(combo);
-    const bool fromOutside = message == LB_SETCURSEL && form->inRateList_ == 0 &&
-                             CallOriginal(combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE;
-    const LRESULT result = form->HandledByRateList(list, message, wParam, lParam);
+LRESULT CALLBACK RateList::ItemsProc(HWND items, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* list = static_cast<RateList*>(GetPropW(items, kRateList));
+    const bool fromOutside = message == LB_SETCURSEL && list->ownHandling_ == 0 &&
+                             CallOriginal(list->combo_, CB_GETDROPPEDSTATE, 0, 0) == FALSE;
+    const LRESULT result = list->HandledAsOwn(items, message, wParam, lParam);
     if (fromOutside) {
         // The selection of the closed list is the combo box's item: its
         // field shows it, and the pick is reported as the combo box's.
-        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(CallOriginal(list, LB_GETCURSEL, 0, 0)), 0);
+        SendMessageW(list->combo_, CB_SETCURSEL, static_cast<WPARAM>(CallOriginal(items, LB_GETCURSEL, 0, 0)), 0);
     }
     return result;
 }
 
-LRESULT CALLBACK TTesmForm::RateListFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND combo = RateListOf(field);
-    TTesmForm* form = FormOf(combo);
-    if (message != WM_SETTEXT || form->inRateList_ > 0) {
+LRESULT CALLBACK RateList::FieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* list = static_cast<RateList*>(GetPropW(field, kRateList));
+    if (message != WM_SETTEXT || list->ownHandling_ > 0) {
         return CallOriginal(field, message, wParam, lParam);
     }
     // A text set from outside. Where the system notifies it as typing,
     // that notification reports it (and clears the mark).
     const std::wstring before = TextOf(field);
-    form->hzTextSetOutside_ = true;
+    list->textSetOutside_ = true;
     const LRESULT result = CallOriginal(field, message, wParam, lParam);
-    if (std::exchange(form->hzTextSetOutside_, false) && TextOf(field) != before) {
-        form->Command(combo, CBN_EDITCHANGE);
+    if (std::exchange(list->textSetOutside_, false) && TextOf(field) != before) {
+        list->Notified(CBN_EDITCHANGE);
     }
     return result;
 }
+
+}  // namespace tesm::win32

@@ -1,6 +1,6 @@
 #include "subclass.h"
 
-#include "message_params.h"
+#include "from_integer.h"
 
 namespace tesm::win32 {
 namespace {

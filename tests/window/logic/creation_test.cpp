@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fake_form_view.h"
-#include "file_contents.h"
 #include "form_description.h"
 #include "form_logic.h"
+#include "wave_file_model.h"
 
 namespace tesm {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Unit1.h"
 #include "application.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 #include "modal_answerer.h"
 
 namespace {
@@ -50,7 +50,7 @@ protected:
     }
 
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const FormControls ui{*form};
+    const ControlsByName ui{*form};
     ModalAnswerer answerer{*form};
 };
 

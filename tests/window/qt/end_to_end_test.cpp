@@ -20,9 +20,9 @@
 #include <unistd.h>
 
 #include "Unit1.h"
-#include "file_contents.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 #include "modal_answerer.h"
+#include "wave_file_model.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const FormControls ui{*form};
+    const ControlsByName ui{*form};
     ModalAnswerer answerer{*form};
 };
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "Unit1.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 #include "form_description.h"
 
 namespace {
@@ -33,7 +33,7 @@ QString TextOf(QWidget* widget) {
 class FormStructure : public testing::Test {
 protected:
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const FormControls ui{*form};
+    const ControlsByName ui{*form};
     const FormDescription design = tesm::test::ReadFormDescription();
 };
 
@@ -95,33 +95,10 @@ TEST_F(FormStructure, RadioPairsAreSeparateGroups) {
     EXPECT_FALSE(ui.Type_monoRB->isChecked());
 }
 
-TEST_F(FormStructure, RateListAsDesigned) {
-    ASSERT_EQ(design.rateItems.size(), 9u) << "the description was not read whole";
-    QStringList items;
-    for (const std::string& item : design.rateItems) {
-        items << QString::fromStdString(item);
-    }
-    QStringList shown;
-    for (int index = 0; index < ui.HzCB->count(); ++index) {
-        shown << ui.HzCB->itemText(index);
-    }
-    EXPECT_EQ(shown, items);
-    EXPECT_EQ(ui.HzCB->currentIndex(), design.rateIndex);
-    EXPECT_TRUE(ui.HzCB->isEditable());
-    EXPECT_EQ(ui.HzCB->insertPolicy(), QComboBox::NoInsert);
-    EXPECT_EQ(ui.HzCB->completer(), nullptr);
-    EXPECT_EQ(ui.HzCB->maxVisibleItems(), 8);
-}
-
-TEST_F(FormStructure, SaveDialogSettings) {
-    QFileDialog* dialog = ui.SaveDialog;
-    EXPECT_EQ(dialog->parent(), form.get());
-    EXPECT_TRUE(dialog->isWindow());
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("wav"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList({"WAVE Files(*.wav)", "All Files(*)"}));
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+// The description's filter ("WAVE Files(*.wav)|*.wav|All Files(*.*)|*.*")
+// in Qt's form, where "*.*" would hide the files without an extension.
+TEST_F(FormStructure, SaveDialogFilterInQtsForm) {
+    EXPECT_EQ(ui.SaveDialog->nameFilters(), QStringList({"WAVE Files(*.wav)", "All Files(*)"}));
 }
 
 TEST_F(FormStructure, OnlyTheDesignedControlsTakeTheFocus) {

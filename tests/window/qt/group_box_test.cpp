@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "Unit1.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     }
 
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const FormControls ui{*form};
+    const ControlsByName ui{*form};
     QGroupBox* box = nullptr;
     QImage image;
     QRgb face = 0;

@@ -13,7 +13,7 @@
 
 #include "Unit1.h"
 #include "application.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 #include "modal_answerer.h"
 
 namespace {
@@ -31,7 +31,7 @@ void Check(bool ok, const char* what) {
 
 void UseTheWindow() {
     TTesmForm& form = *TesmForm;
-    const FormControls ui(form);
+    const ControlsByName ui(form);
     Check(QTest::qWaitForWindowActive(&form), "window active");
     Check(form.frameGeometry().center() == form.screen()->availableGeometry().center(),
           "centred on the screen");

@@ -20,7 +20,7 @@
 
 #include "Unit1.h"
 #include "application.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void AnswerModals() {
 
 void UseTheWindow() {
     TTesmForm& form = *TesmForm;
-    const FormControls ui(form);
+    const ControlsByName ui(form);
     if (!QTest::qWaitForWindowActive(&form)) {
         g_failures << QStringLiteral("window not active");
     }

@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "failing_calls_posix.h"
-#include "file_contents.h"
 #include "file_extents.h"
 #include "file_save.h"
 #include "file_save_posix.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
+#include "wave_file_model.h"
 #include "zero_bytes.h"
 
 namespace tesm {
@@ -524,7 +524,7 @@ std::vector<std::uint8_t> SixteenBitFile() {
 // Has the system refuse every fallocate of this process as a file system
 // without it does (EOPNOTSUPP). The process makes native calls only, so the
 // call's number alone names it.
-bool RefuseZeroRanges() {
+bool RefuseProvidedZeros() {
     sock_filter program[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
@@ -569,7 +569,7 @@ TEST_F(FileSaveTest, ZeroBytesOnADiskAreProvidedByTheFileSystem) {
             ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
             int between = 0;
             const ChildEnd end = InChild([&] {
-                if (c.refused && !RefuseZeroRanges()) {
+                if (c.refused && !RefuseProvidedZeros()) {
                     return std::string("no seccomp filter");
                 }
                 const std::optional<std::string> reason =

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "file_contents.h"
+#include "child_process.h"
+#include "error_text.h"
 #include "file_save.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
-#include "system_reason.h"
 #include "unicode_windows.h"
+#include "wave_file_model.h"
 
 namespace tesm {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(FileSaveTest, FileThatCannotBeWrittenIsRefusedUntouched) {
             held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
-        EXPECT_EQ(Save(target, bytes), SystemReason(c.error));
+        EXPECT_EQ(Save(target, bytes), ErrorText(c.error));
         if (held != INVALID_HANDLE_VALUE) {
             CloseHandle(held);
         }
@@ -179,21 +180,16 @@ TEST_F(FileSaveTest, SixteenBitFileSavesExactly) {
 
 // Ended from outside in the middle of a save (as the task manager ends a
 // program): the old file stays whole and no temporary file is left. The
-// save runs in a child, this program started again for the test below.
-constexpr wchar_t kTargetVariable[] = L"TESM_SAVE_TARGET";
-constexpr wchar_t kMiddleEvent[] = L"tesm-save-in-the-middle";
-
+// save runs in the helper program save_until_ended, which waits to be
+// ended after its first piece.
 TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
+    constexpr wchar_t kMiddleEvent[] = L"tesm-save-in-the-middle";
     const fs::path target = folder / "old.wav";
     Write(target, kOldContent);
     HANDLE middle = CreateEventW(nullptr, TRUE, FALSE, kMiddleEvent);
     ASSERT_NE(middle, nullptr);
-    ASSERT_TRUE(SetEnvironmentVariableW(kTargetVariable, target.c_str()));
-    wchar_t self[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    std::wstring command = L"\"" + std::wstring(self) +
-                           L"\" --gtest_filter=FileSaveChild.DISABLED_SavesUntilEnded"
-                           L" --gtest_also_run_disabled_tests";
+    std::wstring command = L"\"" + test::BuiltProgramPath(SAVE_UNTIL_ENDED_PATH) + L"\" \"" +
+                           target.wstring() + L"\" " + kMiddleEvent;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
@@ -205,23 +201,9 @@ TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
     CloseHandle(middle);
-    SetEnvironmentVariableW(kTargetVariable, nullptr);
-    ASSERT_TRUE(reached) << "the child never reached the middle of its save";
+    ASSERT_TRUE(reached) << "the helper never reached the middle of its save";
     EXPECT_EQ(ReadBytes(target), kOldContent);
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
-}
-
-// The child's part: a save of three pieces that waits to be ended after the first.
-TEST(FileSaveChild, DISABLED_SavesUntilEnded) {
-    wchar_t target[32768] = {};
-    ASSERT_GT(GetEnvironmentVariableW(kTargetVariable, target, 32768), 0u);
-    HANDLE middle = OpenEventW(EVENT_MODIFY_STATE, FALSE, kMiddleEvent);
-    ASSERT_NE(middle, nullptr);
-    (void)Save(target, NumberedBytes(3 * kSavePieceBytes), nullptr, [middle] {
-        SetEvent(middle);
-        Sleep(INFINITE);
-    });
-    FAIL() << "the save ended by itself";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "message_params.h"
+#include "from_integer.h"
 #include "user_input.h"
 
 namespace tesm::test {

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "assistive_tool.h"
-#include "file_contents.h"
 #include "form_fixture.h"
 #include "message_boxes.h"
 #include "scratch_folder.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 namespace {

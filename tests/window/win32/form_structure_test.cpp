@@ -11,7 +11,7 @@
 
 #include "form_description.h"
 #include "form_fixture.h"
-#include "message_params.h"
+#include "from_integer.h"
 #include "unicode_windows.h"
 
 namespace tesm::test {

@@ -1,6 +1,6 @@
 // Runs tesmcon.exe for the shared end-to-end tests: detached from any
 // console, so that an error run cannot wait for a key.
-#include "program_run.h"
+#include "tesmcon_run.h"
 
 #include "child_process.h"
 #include "unicode_windows.h"

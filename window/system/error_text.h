@@ -7,6 +7,6 @@ namespace tesm {
 
 // `error` is an errno value on POSIX systems and a GetLastError() code on
 // Windows; the text has no line break at its end.
-[[nodiscard]] std::string SystemReason(unsigned long error);
+[[nodiscard]] std::string ErrorText(unsigned long error);
 
 }  // namespace tesm

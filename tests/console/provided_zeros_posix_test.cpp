@@ -17,11 +17,11 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include "file_contents.h"
 #include "file_extents.h"
-#include "program_expectations.h"
-#include "program_run_posix.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run_posix.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 namespace {
@@ -58,7 +58,7 @@ std::uint64_t AllocatedBytes(const std::filesystem::path& file) {
     return std::uint64_t(status.st_blocks) * 512;
 }
 
-TEST(ZeroRangeTest, SilenceOfZerosIsAllocatedUnwrittenAndExact) {
+TEST(ProvidedZerosTest, SilenceOfZerosIsAllocatedUnwrittenAndExact) {
     for (const Format& format : kFormats) {
         SCOPED_TRACE(std::string("-t ") + format.typeCode);
         const ScratchFolder folder;
@@ -124,7 +124,7 @@ ProgramResult RunWithRefusedFallocate(const std::vector<std::string>& arguments,
     return RunTesmcon(arguments, folder);
 }
 
-TEST(ZeroRangeTest, WhereTheFileSystemRefusesTheSecondsAreWritten) {
+TEST(ProvidedZerosTest, WhereTheFileSystemRefusesTheSecondsAreWritten) {
     const ScratchFolder folder;
     const Format stereo16 = kFormats[3];
     ExpectSuccess(RunWithRefusedFallocate(Arguments(stereo16, "f.wav"), folder.path()));
@@ -133,7 +133,7 @@ TEST(ZeroRangeTest, WhereTheFileSystemRefusesTheSecondsAreWritten) {
     EXPECT_GE(AllocatedBytes(folder / "f.wav"), 44 + DataBytes(stereo16));
 }
 
-TEST(ZeroRangeTest, APipeOrADeviceIsWrittenNeverAskedForARange) {
+TEST(ProvidedZerosTest, APipeOrADeviceIsWrittenNeverAskedForARange) {
     const Format stereo16 = kFormats[3];
     const std::string wanted = ExpectedFile(2, 16, kRate, kSeconds);
     {
@@ -186,7 +186,7 @@ private:
     bool mounted_ = false;
 };
 
-TEST(ZeroRangeTest, AFullDiskGivesWriteErrorAndWhatTheWritesLeave) {
+TEST(ProvidedZerosTest, AFullDiskGivesWriteErrorAndWhatTheWritesLeave) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "mounting a small file system needs root";
     }

@@ -10,9 +10,9 @@
 
 #include "form_widgets.h"
 
-struct FormControls {
+struct ControlsByName {
     // Fails the program at once when a control is missing.
-    explicit FormControls(const QWidget& form);
+    explicit ControlsByName(const QWidget& form);
 
     FormSurface* clientArea;
     QLabel* Label1;

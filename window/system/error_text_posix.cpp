@@ -1,10 +1,10 @@
-#include "system_reason.h"
+#include "error_text.h"
 
 #include <system_error>
 
 namespace tesm {
 
-std::string SystemReason(unsigned long error) {
+std::string ErrorText(unsigned long error) {
     return std::generic_category().message(static_cast<int>(error));
 }
 

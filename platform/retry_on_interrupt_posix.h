@@ -1,5 +1,5 @@
-// The one place where the save makes a system call again after a signal
-// interrupted it.
+// The one place where either program makes a system call again after a
+// signal interrupted it.
 #pragma once
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "form_controls.h"
+#include "controls_by_name.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@ Control* Find(const QWidget& form, const char* name) {
 
 }  // namespace
 
-FormControls::FormControls(const QWidget& form)
+ControlsByName::ControlsByName(const QWidget& form)
     : clientArea(Find<FormSurface>(form, "clientArea")),
       Label1(Find<QLabel>(form, "Label1")),
       SizeLabel(Find<QLabel>(form, "SizeLabel")),

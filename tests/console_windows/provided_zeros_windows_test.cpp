@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "program_expectations.h"
-#include "program_run.h"
 #include "scratch_folder.h"
+#include "tesmcon_expectations.h"
+#include "tesmcon_run.h"
 
 namespace tesm::test {
 namespace {
@@ -18,7 +18,7 @@ bool UnderWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-TEST(WindowsZeroRangeTest, SixteenBitFileIsExactWithItsSilenceGivenByMovingTheEnd) {
+TEST(WindowsProvidedZerosTest, SixteenBitFileIsExactWithItsSilenceGivenByMovingTheEnd) {
     const ScratchFolder folder;
     ExpectSuccess(RunTesmcon({"-s", "20", "-h", "48000", "-t", "4", "f.wav"}, folder.path()));
     ExpectWaveFile(folder / "f.wav", 2, 16, 48000, 20);

@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-#include "program_run.h"
+#include "tesmcon_run.h"
 
 namespace tesm::test {
 

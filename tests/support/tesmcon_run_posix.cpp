@@ -1,4 +1,4 @@
-#include "program_run_posix.h"
+#include "tesmcon_run_posix.h"
 
 #include <cerrno>
 #include <csignal>

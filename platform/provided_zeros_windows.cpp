@@ -2,12 +2,11 @@
 // length behind: the clusters are allocated now (a full disk is found here)
 // and reads past the valid data return 0 without anything written. Other
 // file systems do not promise zeros there, so they are declined.
-#include "zero_range.h"
+#include "provided_zeros.h"
 
 #include <cwchar>
 #include <iterator>
 
-#include <io.h>
 #include <windows.h>
 
 namespace tesm {
@@ -21,22 +20,26 @@ bool OnNtfs(HANDLE handle) {
            std::wcscmp(fileSystem, L"NTFS") == 0;
 }
 
+// The file system cannot move this file's end.
+bool Unsupported(DWORD error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_PARAMETER;
+}
+
 }  // namespace
 
-ZeroRange ProvideZeroRange(std::FILE* file, std::uint64_t /*start*/, std::uint64_t end) {
-    // The CRT hands the handle out as an integer.
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t /*start*/, std::uint64_t end) {
     // A pipe's or a device's (NUL, CON) range is never the file system's to give.
-    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-        !OnNtfs(handle)) {
-        return ZeroRange::Declined;
+    if (file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK || !OnNtfs(file)) {
+        return ProvidedZeros::Unsupported;
     }
     FILE_END_OF_FILE_INFO newEnd{};
     newEnd.EndOfFile.QuadPart = static_cast<LONGLONG>(end);
     // The move is whole or not at all: a refusal leaves the file as it was.
-    return SetFileInformationByHandle(handle, FileEndOfFileInfo, &newEnd, sizeof newEnd) != 0
-               ? ZeroRange::Provided
-               : ZeroRange::Declined;
+    if (SetFileInformationByHandle(file, FileEndOfFileInfo, &newEnd, sizeof newEnd) != 0) {
+        return ProvidedZeros::Provided;
+    }
+    return Unsupported(GetLastError()) ? ProvidedZeros::Unsupported : ProvidedZeros::Failed;
 }
 
 }  // namespace tesm

@@ -1,4 +1,4 @@
-#include "file_contents.h"
+#include "wave_file_model.h"
 
 #include <algorithm>
 #include <fstream>

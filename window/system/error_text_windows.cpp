@@ -1,4 +1,4 @@
-#include "system_reason.h"
+#include "error_text.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 namespace tesm {
 
-std::string SystemReason(unsigned long error) {
+std::string ErrorText(unsigned long error) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "file_contents.h"
-#include "program_run.h"
+#include "tesmcon_run.h"
+#include "wave_file_model.h"
 
 namespace tesm::test {
 
