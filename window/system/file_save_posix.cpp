@@ -231,8 +231,16 @@ int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
     });
 }
 
-// Gives the new file the owner and the group of the file it replaces. 0 or
-// the reason.
+// The file system keeps no mode or no owner at all (FAT, say): the file it
+// makes already has the only one it can have. EPERM says so only where no
+// right of the caller's could be missing (`anyoneRefused`), as the file
+// system's own refusal of every change.
+bool KeepsNone(int error, bool anyoneRefused) {
+    return error == ENOSYS || error == EOPNOTSUPP || (error == EPERM && anyoneRefused);
+}
+
+// Gives the new file the owner and the group of the file it replaces, where
+// the file system keeps owners. 0 or the reason.
 int TakeOwner(int fd, const struct stat& replaced) {
     struct stat made {};
     if (RetryOnInterrupt([&] { return ::fstat(fd, &made); }) != 0) {
@@ -240,7 +248,18 @@ int TakeOwner(int fd, const struct stat& replaced) {
     }
     if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
         RetryOnInterrupt([&] { return ::fchown(fd, replaced.st_uid, replaced.st_gid); }) != 0) {
-        return errno;
+        // The superuser may give any owner: a refusal is the file system's.
+        return KeepsNone(errno, ::geteuid() == 0) ? 0 : errno;
+    }
+    return 0;
+}
+
+// Gives the new file the mode of the file it replaces, where the file
+// system keeps modes. The new file's owner may always change its mode, so
+// any refusal is the file system's. 0 or the reason.
+int TakeMode(int fd, const struct stat& replaced) {
+    if (RetryOnInterrupt([&] { return ::fchmod(fd, replaced.st_mode & 07777); }) != 0) {
+        return KeepsNone(errno, true) ? 0 : errno;
     }
     return 0;
 }
@@ -339,9 +358,8 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
     }
     int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
     // The mode once the bytes are in: a write clears the set-id bits.
-    if (error == 0 &&
-        RetryOnInterrupt([&] { return ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777); }) != 0) {
-        error = errno;
+    if (error == 0) {
+        error = TakeMode(temporary.file.Get(), replacedStatus);
     }
     return PutInPlace(temporary, target, error);
 }
