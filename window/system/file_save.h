@@ -32,6 +32,12 @@ inline constexpr std::size_t kSavePieceBytes = std::size_t{8} << 20;
 // counts as the file it names.
 [[nodiscard]] bool FileExists(const std::string& name);
 
+// True when a save under the name puts the file into memory: the file
+// system of its folder holds its files there (tmpfs, ramfs), so that the
+// saved file takes as much memory again as the bytes. False where the
+// system does not say.
+[[nodiscard]] bool SaveHeldInMemory(const std::string& name);
+
 // Saves the bytes under the name. Nothing on success, else the system's
 // reason for the step that failed.
 [[nodiscard]] std::optional<std::string> SaveFile(const std::string& name,

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -376,6 +378,17 @@ std::optional<std::string> SaveNew(const std::string& target, std::span<const st
 }
 
 }  // namespace
+
+bool SaveHeldInMemory(const std::string& name) {
+    std::string target = name;
+    struct statfs fileSystem {};
+    // The new file is made in the folder of the file the links lead to.
+    if (FollowLinks(target) != 0 ||
+        RetryOnInterrupt([&] { return ::statfs(FolderOf(target).c_str(), &fileSystem); }) != 0) {
+        return false;
+    }
+    return fileSystem.f_type == TMPFS_MAGIC || fileSystem.f_type == RAMFS_MAGIC;
+}
 
 std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                     const BetweenPieces& betweenPieces) {
