@@ -163,7 +163,10 @@ class _Events:
         pyatspi.Registry.registerEventListener(self._heard, kind)
 
     def _heard(self, event):
-        self.seen.append((event.source.getRoleName(), event.source.name, event.detail1))
+        try:
+            self.seen.append((event.source.getRoleName(), event.source.name, event.detail1))
+        except Exception:  # its source has gone (a closed dialog's): nothing to hear
+            pass
 
     def wait_for(self, wanted, timeout=WINDOW_TIMEOUT):
         """Until an event (its source's role and name, its detail1) is `wanted`."""
