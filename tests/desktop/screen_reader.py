@@ -71,10 +71,9 @@ class Orca:
 
 
 def spoken_whole(utterances, value):
-    """The selected value is said whole: "60 selected.", or "60" then
-    "selected" (as Orca says it when the focus comes back)."""
-    pairs = zip(utterances, utterances[1:])
-    return value + " selected." in utterances or (value, "selected") in pairs
+    """Orca's line for the focused field, "60 selected.", holds the selected
+    value whole, never without its last character."""
+    return value + " selected." in utterances and value[:-1] + " selected." not in utterances
 
 
 def after(utterances, first):
