@@ -241,6 +241,14 @@ bool KeepsNone(int error, bool anyoneRefused) {
     return error == ENOSYS || error == EOPNOTSUPP || (error == EPERM && anyoneRefused);
 }
 
+// The file system refuses the new file's owner a change of its mode, which
+// the owner may always make where modes are kept: it keeps none (and no
+// owners either). The mode is given again once the bytes are in.
+bool RefusesAnyMode(int fd, mode_t made) {
+    return RetryOnInterrupt([&] { return ::fchmod(fd, (made ^ S_IXUSR) & 07777); }) != 0 &&
+           KeepsNone(errno, true);
+}
+
 // Gives the new file the owner and the group of the file it replaces, where
 // the file system keeps owners. 0 or the reason.
 int TakeOwner(int fd, const struct stat& replaced) {
@@ -250,8 +258,9 @@ int TakeOwner(int fd, const struct stat& replaced) {
     }
     if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
         RetryOnInterrupt([&] { return ::fchown(fd, replaced.st_uid, replaced.st_gid); }) != 0) {
-        // The superuser may give any owner: a refusal is the file system's.
-        return KeepsNone(errno, ::geteuid() == 0) ? 0 : errno;
+        // EPERM is also a right the caller lacks (a user's, a squashed root's).
+        const int error = errno;
+        return KeepsNone(error, error == EPERM && RefusesAnyMode(fd, made.st_mode)) ? 0 : error;
     }
     return 0;
 }

@@ -373,21 +373,24 @@ TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
     struct Case {
         Call call;
         int error;
-        bool asUser;  // as kUser, else as the superuser (root only)
+        bool asUser;          // as kUser, else as the superuser (root only)
+        bool everyModeRefused;  // every fchmod fails with EPERM, as on FAT
         std::string answer;
         bool replaced;  // a new file, else written in place (when saved)
     };
     const std::string saved = "saved";
     const Case cases[] = {
-        {Call::kFchmod, ENOSYS, true, saved, true},
-        {Call::kFchmod, EOPNOTSUPP, true, saved, true},
-        {Call::kFchmod, EPERM, true, saved, true},
-        {Call::kFchmod, EIO, true, std::generic_category().message(EIO), false},
-        {Call::kFchown, ENOSYS, true, saved, true},
-        {Call::kFchown, EOPNOTSUPP, true, saved, true},
-        {Call::kFchown, EPERM, true, saved, false},  // a right the user lacks
-        {Call::kFchown, EPERM, false, saved, true},  // refused to the superuser too
-        {Call::kFchown, EIO, true, std::generic_category().message(EIO), false},
+        {Call::kFchmod, ENOSYS, true, false, saved, true},
+        {Call::kFchmod, EOPNOTSUPP, true, false, saved, true},
+        {Call::kFchmod, EPERM, true, false, saved, true},
+        {Call::kFchmod, EIO, true, false, std::generic_category().message(EIO), false},
+        {Call::kFchown, ENOSYS, true, false, saved, true},
+        {Call::kFchown, EOPNOTSUPP, true, false, saved, true},
+        {Call::kFchown, EPERM, true, false, saved, false},   // a right the user lacks
+        {Call::kFchown, EPERM, false, false, saved, false},  // a squashed root's
+        {Call::kFchown, EPERM, true, true, saved, true},     // the file system's
+        {Call::kFchown, EPERM, false, true, saved, true},
+        {Call::kFchown, EIO, true, false, std::generic_category().message(EIO), false},
     };
     if (!Root()) {
         GTEST_SKIP() << "a new file of another group than the old one's needs the test to run as root";
@@ -397,7 +400,7 @@ TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
         for (const TemporaryFile kind : kKinds) {
             SCOPED_TRACE(std::string(test::CallName(c.call)) + " failing with " +
                          std::generic_category().message(c.error) + (c.asUser ? ", as a user" : ", as root") +
-                         ", " + KindName(kind));
+                         (c.everyModeRefused ? ", every mode refused" : "") + ", " + KindName(kind));
             Write(target, kOldContent);
             Own(target, kUser, kUserGroup);
             ASSERT_EQ(::chmod(target.c_str(), kOldMode), 0);
@@ -408,6 +411,9 @@ TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
             const ChildEnd end = InChild(
                 [&] {
                     test::FailOnce(c.call, c.error);
+                    if (c.everyModeRefused) {
+                        test::FailEvery(Call::kFchmod, EPERM);
+                    }
                     const std::optional<std::string> reason = SaveFile(target.string(), bytes, [] {}, kind);
                     return (reason ? *reason : std::string("saved")) +
                            (test::FailureMade() ? "" : ", the call was not made");
@@ -423,11 +429,10 @@ TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
             } else if (c.replaced) {
                 EXPECT_TRUE(ReadBytes(target) == AsText(bytes)) << "the new bytes in the file";
                 EXPECT_NE(after.st_ino, before.st_ino) << "a new file";
-                if (c.call == Call::kFchmod) {
-                    EXPECT_EQ(ModeText(after.st_mode & 07777), ModeText(kNewFileMode));
-                } else {
+                const bool modeKept = c.call != Call::kFchmod && !c.everyModeRefused;
+                EXPECT_EQ(ModeText(after.st_mode & 07777), ModeText(modeKept ? kOldMode : kNewFileMode));
+                if (c.call == Call::kFchown) {
                     EXPECT_EQ(after.st_gid, kOtherGroup) << "the group the folder gave";
-                    EXPECT_EQ(ModeText(after.st_mode & 07777), ModeText(kOldMode));
                 }
             } else {
                 EXPECT_TRUE(ReadBytes(target) == AsText(bytes)) << "the new bytes in the file";
