@@ -448,13 +448,14 @@ TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
 
 // Runs a program to its end; true when it ended with status 0.
 bool RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
         const int quiet = ::open("/dev/null", O_WRONLY);
         (void)::dup2(quiet, STDOUT_FILENO);
         (void)::dup2(quiet, STDERR_FILENO);
