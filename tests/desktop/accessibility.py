@@ -3,6 +3,7 @@ private D-Bus session with the AT-SPI bus on the test display, accessibility
 switched on as a screen reader switches it on, and the program read and
 driven through AT-SPI alone (pyatspi), as such software drives it."""
 
+import atexit
 import os
 import subprocess
 import time
@@ -19,9 +20,13 @@ CALL_MILLISECONDS = 5000
 
 
 class AccessibilityBus:
-    """A D-Bus session of its own with the AT-SPI bus launched on it, both
-    stopped by process id on the way out; this process's AT-SPI client
-    (pyatspi, loaded here) speaks on it."""
+    """A D-Bus session of its own with the AT-SPI bus launched on it; this
+    process's AT-SPI client (pyatspi, loaded here) speaks on it. pyatspi
+    stays on the bus it first found, so the first bus serves every row
+    that asks for one, and both are stopped by process id when the
+    harness ends."""
+
+    _running = None
 
     def __init__(self, log_folder, desktop):
         self.log_folder = log_folder
@@ -31,15 +36,22 @@ class AccessibilityBus:
         self.atspi = None
 
     def __enter__(self):
+        running = AccessibilityBus._running
+        if running is not None:
+            self.address, self.atspi = running.address, running.atspi
+            self._atspi_timeout = running._atspi_timeout
+            return self
         try:
             self._start()
         except BaseException:
             self.close()
             raise
+        AccessibilityBus._running = self
+        atexit.register(self.close)
         return self
 
     def __exit__(self, *_):
-        self.close()
+        pass  # it serves the next row too
 
     def close(self):
         for process in reversed(self._processes):
@@ -163,7 +175,10 @@ class _Events:
         pyatspi.Registry.registerEventListener(self._heard, kind)
 
     def _heard(self, event):
-        self.seen.append((event.source.getRoleName(), event.source.name, event.detail1))
+        try:
+            self.seen.append((event.source.getRoleName(), event.source.name, event.detail1))
+        except Exception:  # its source has gone (a closed dialog's): nothing to hear
+            pass
 
     def wait_for(self, wanted, timeout=WINDOW_TIMEOUT):
         """Until an event (its source's role and name, its detail1) is `wanted`."""

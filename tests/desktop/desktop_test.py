@@ -16,6 +16,7 @@ from form_layout import FormLayout
 from program_run import CheckFailed, ProgramRun, check
 from programs import BUILDS
 from scenarios import ROWS, Person
+from screen_reader import heard_by_a_screen_reader
 from virtual_desktop import VirtualDesktop
 from wayland import invalid_length_box_belongs_to_the_window
 from x_session import XSession
@@ -28,6 +29,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 QT_SETTING_ROWS = [
     ("a screen reader's view, and a file made through AT-SPI alone",
      made_through_the_accessibility_interface),
+    ("a screen reader (Orca) speaks the fields whole and the size once a change",
+     heard_by_a_screen_reader),
     ("under Wayland (weston) the invalid-length box belongs to the window",
      invalid_length_box_belongs_to_the_window),
 ]

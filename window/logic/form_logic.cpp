@@ -182,7 +182,10 @@ void FormLogic::Create(std::uint32_t seconds) {
     const auto fileBytes = static_cast<std::size_t>(image.FileBytes());
 
     // Room for the whole file at once, so that it is never copied to grow.
-    std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, allocate_);
+    // A save into memory takes as much again from the same memory, before
+    // the stream is released: the budget must hold both.
+    const std::size_t savedCopyBytes = files_.heldInMemory(view_.SaveDialogFileName()) ? fileBytes : 0;
+    std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, allocate_, savedCopyBytes);
     if (!stream || !stream->Write(image.Image())) {
         EndStreamOutOfMemory();
         return;

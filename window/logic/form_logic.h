@@ -24,6 +24,7 @@ struct FileAccess {
                                              std::span<const std::uint8_t> bytes,
                                              const BetweenPieces& betweenPieces)>
         save = SaveFile;
+    std::function<bool(const std::string& name)> heldInMemory = SaveHeldInMemory;
 };
 
 class FormLogic {

@@ -8,11 +8,12 @@
 
 namespace tesm {
 
-std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity,
-                                                 const ByteAllocator& allocate) {
+std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity, const ByteAllocator& allocate,
+                                                 std::size_t alsoNeededBytes) {
     // Memory the system could give only by ending a program is not asked
     // for: the system would give it, and then end this program or another.
-    if (const std::optional<std::uint64_t> budget = MemoryBudget(); budget && capacity > *budget) {
+    if (const std::optional<std::uint64_t> budget = MemoryBudget();
+        budget && (alsoNeededBytes > *budget || capacity > *budget - alsoNeededBytes)) {
         return std::nullopt;
     }
     std::unique_ptr<std::uint8_t[]> bytes = allocate(capacity);

@@ -18,9 +18,12 @@ namespace tesm {
 class MemoryStream {
 public:
     // An empty stream with room for `capacity` bytes, or nothing when that
-    // memory cannot be had or is more than the system can give (MemoryBudget).
+    // memory cannot be had or is more than the system can give (MemoryBudget),
+    // which must also hold `alsoNeededBytes` that the stream's user will
+    // take from the same memory while the stream lives.
     static std::optional<MemoryStream> Create(std::size_t capacity,
-                                              const ByteAllocator& allocate = AllocateBytes);
+                                              const ByteAllocator& allocate = AllocateBytes,
+                                              std::size_t alsoNeededBytes = 0);
 
     // Appends the bytes at the end. False, with nothing appended, when they
     // do not fit in the room that is left: the stream cannot grow.

@@ -141,7 +141,13 @@ void TTesmForm::SetSecEditText(const std::string& text) {
 }
 
 void TTesmForm::SetSizeLabelText(const std::string& text) {
-    ui_->SizeLabel->setText(QString::fromStdString(text));
+    // The size is recomputed on every exit, press and keystroke: only a new
+    // one is worth a screen reader's words.
+    const QString size = QString::fromStdString(text);
+    if (size == ui_->SizeLabel->text()) {
+        return;
+    }
+    ui_->SizeLabel->setText(size);
     FitToText(ui_->SizeLabel);
     Announce(*ui_->SizeLabel);
 }

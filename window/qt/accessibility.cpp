@@ -4,6 +4,9 @@
 #include <QAccessibleWidget>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+
+#include "line_edit_text.h"
 
 namespace {
 
@@ -25,6 +28,9 @@ QAccessibleInterface* OwnRole(const QString& className, QObject* object) {
         }
     } else if (className == QLatin1String("QLabel") && object->property("announced").toBool()) {
         return new NotificationLabel(static_cast<QLabel*>(object));
+    } else if (className == QLatin1String("QLineEdit")) {
+        // Also the line edits of Qt's own dialogs, whose classes derive from it.
+        return AccessibleLineEdit(static_cast<QLineEdit*>(object));
     }
     return nullptr;
 }

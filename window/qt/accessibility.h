@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// From now on two kinds of widget get a role of their own (once per
-// program is enough):
+// From now on three kinds of widget get an interface of their own (once
+// per program is enough):
 // - a borderless frame (a QFrame itself, not a subclass) is a grouping, as
 //   a panel that only holds controls is: Qt would expose it as a frame, a
 //   window's role, and screen readers then drop the focus and change
@@ -13,7 +13,9 @@ class QLabel;
 // - a label with the property "announced" set (in the form description)
 //   is a notification, named by its text, so that Announce can have it
 //   spoken: screen readers ignore a label's change, and the description
-//   change that Qt reports carries no text they could speak.
+//   change that Qt reports carries no text they could speak;
+// - every line edit, those of Qt's own dialogs too, is read as
+//   line_edit_text.h says.
 void InstallAccessibleRoles();
 
 // Tells screen readers that the announced label shows anew: they speak its text.

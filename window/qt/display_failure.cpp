@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,12 +71,26 @@ bool WaylandPlatformInstalled() {
     return false;
 }
 
+// QT_QPA_PLATFORM names a Wayland platform among those to try ("wayland",
+// "wayland-egl"; "wayland;xcb" tries one after the other).
+bool NamesWayland(const std::string& platforms) {
+    const QStringList names = QString::fromStdString(platforms).split(u';');
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString& name) { return name.startsWith(QStringLiteral("wayland")); });
+}
+
 // The line printed, from the environment that chose the display.
 std::string NoDisplayLine() {
     const std::string platform = Variable("QT_QPA_PLATFORM");
     const std::string x11 = Variable("DISPLAY");
     const std::string wayland = Variable("WAYLAND_DISPLAY");
     std::string reason;
+    if (!platform.empty() && NamesWayland(platform) && !WaylandPlatformInstalled()) {
+        // The displays may well run: what is missing is the package.
+        return "tesmwin: cannot open a display (the platform \"" + platform +
+               "\" cannot be opened: Qt's Wayland platform is not installed (package qt6-wayland)); "
+               "install qt6-wayland, or unset QT_QPA_PLATFORM";
+    }
     if (!platform.empty()) {
         reason = "the platform \"" + platform + "\" cannot be opened";
     } else if (x11.empty() && wayland.empty()) {

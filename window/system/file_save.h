@@ -27,6 +27,12 @@ using BetweenPieces = std::function<void()>;
 // The bytes a save writes between two runs of BetweenPieces.
 inline constexpr std::size_t kSavePieceBytes = std::size_t{8} << 20;
 
+// True when a save under the name puts the file into memory: the file
+// system of its folder holds its files there (tmpfs, ramfs), so that the
+// saved file takes as much memory again as the bytes. False where the
+// system does not say.
+[[nodiscard]] bool SaveHeldInMemory(const std::string& name);
+
 // Saves the bytes under the name. Nothing on success, else the system's
 // reason for the step that failed.
 [[nodiscard]] std::optional<std::string> SaveFile(const std::string& name,

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -231,8 +233,24 @@ int CreateTemporary(Temporary& temporary, TemporaryFile kind) {
     });
 }
 
-// Gives the new file the owner and the group of the file it replaces. 0 or
-// the reason.
+// The file system keeps no mode or no owner at all (FAT, say): the file it
+// makes already has the only one it can have. EPERM says so only where no
+// right of the caller's could be missing (`anyoneRefused`), as the file
+// system's own refusal of every change.
+bool KeepsNone(int error, bool anyoneRefused) {
+    return error == ENOSYS || error == EOPNOTSUPP || (error == EPERM && anyoneRefused);
+}
+
+// The file system refuses the new file's owner a change of its mode, which
+// the owner may always make where modes are kept: it keeps none (and no
+// owners either). The mode is given again once the bytes are in.
+bool RefusesAnyMode(int fd, mode_t made) {
+    return RetryOnInterrupt([&] { return ::fchmod(fd, (made ^ S_IXUSR) & 07777); }) != 0 &&
+           KeepsNone(errno, true);
+}
+
+// Gives the new file the owner and the group of the file it replaces, where
+// the file system keeps owners. 0 or the reason.
 int TakeOwner(int fd, const struct stat& replaced) {
     struct stat made {};
     if (RetryOnInterrupt([&] { return ::fstat(fd, &made); }) != 0) {
@@ -240,7 +258,19 @@ int TakeOwner(int fd, const struct stat& replaced) {
     }
     if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
         RetryOnInterrupt([&] { return ::fchown(fd, replaced.st_uid, replaced.st_gid); }) != 0) {
-        return errno;
+        // EPERM is also a right the caller lacks (a user's, a squashed root's).
+        const int error = errno;
+        return KeepsNone(error, error == EPERM && RefusesAnyMode(fd, made.st_mode)) ? 0 : error;
+    }
+    return 0;
+}
+
+// Gives the new file the mode of the file it replaces, where the file
+// system keeps modes. The new file's owner may always change its mode, so
+// any refusal is the file system's. 0 or the reason.
+int TakeMode(int fd, const struct stat& replaced) {
+    if (RetryOnInterrupt([&] { return ::fchmod(fd, replaced.st_mode & 07777); }) != 0) {
+        return KeepsNone(errno, true) ? 0 : errno;
     }
     return 0;
 }
@@ -339,9 +369,8 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
     }
     int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
     // The mode once the bytes are in: a write clears the set-id bits.
-    if (error == 0 &&
-        RetryOnInterrupt([&] { return ::fchmod(temporary.file.Get(), replacedStatus.st_mode & 07777); }) != 0) {
-        error = errno;
+    if (error == 0) {
+        error = TakeMode(temporary.file.Get(), replacedStatus);
     }
     return PutInPlace(temporary, target, error);
 }
@@ -358,6 +387,17 @@ std::optional<std::string> SaveNew(const std::string& target, std::span<const st
 }
 
 }  // namespace
+
+bool SaveHeldInMemory(const std::string& name) {
+    std::string target = name;
+    struct statfs fileSystem {};
+    // The new file is made in the folder of the file the links lead to.
+    if (FollowLinks(target) != 0 ||
+        RetryOnInterrupt([&] { return ::statfs(FolderOf(target).c_str(), &fileSystem); }) != 0) {
+        return false;
+    }
+    return fileSystem.f_type == TMPFS_MAGIC || fileSystem.f_type == RAMFS_MAGIC;
+}
 
 std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                     const BetweenPieces& betweenPieces) {

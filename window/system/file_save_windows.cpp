@@ -167,6 +167,12 @@ std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8
 
 }  // namespace
 
+// A RAM disk on Windows is a driver's own volume that the system names no
+// differently from a disk: a save there counts as one to disk.
+bool SaveHeldInMemory(const std::string& /*name*/) {
+    return false;
+}
+
 std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                     const BetweenPieces& betweenPieces) {
     const std::optional<std::wstring> wide = ToUtf16(name);

@@ -128,7 +128,8 @@ public:
                     }
                     files[name].assign(bytes.begin(), bytes.end());
                     return std::nullopt;
-                }};
+                },
+                .heldInMemory = [](const std::string&) { return false; }};
     }
 };
 

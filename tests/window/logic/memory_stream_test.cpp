@@ -9,7 +9,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "memory_budget.h"
 
 namespace tesm {
 namespace {
@@ -36,6 +39,24 @@ TEST(MemoryStreamTest, NothingWhenTheRoomCannotBeHad) {
     const auto stream =
         MemoryStream::Create(1000, [](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
     EXPECT_FALSE(stream.has_value());
+}
+
+// The budget holds the stream and what its user takes beside it, however
+// much that is: nothing is allocated when it cannot.
+TEST(MemoryStreamTest, NothingWhenTheBudgetCannotAlsoHoldWhatIsNeededBeside) {
+    if (!MemoryBudget()) {
+        GTEST_SKIP() << "the system gives no memory budget";
+    }
+    int allocations = 0;
+    const auto stream = MemoryStream::Create(
+        5,
+        [&](std::size_t size) {
+            ++allocations;
+            return AllocateBytes(size);
+        },
+        std::numeric_limits<std::size_t>::max());
+    EXPECT_FALSE(stream.has_value());
+    EXPECT_EQ(allocations, 0);
 }
 
 // Whether the system backs every whole page of the bytes with memory now.

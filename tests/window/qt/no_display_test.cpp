@@ -118,6 +118,19 @@ TEST(NoDisplay, AWaylandDisplayWithoutQtsWaylandPlatformIsNamed) {
             EXPECT_EQ(WEXITSTATUS(run.status), 1);
             EXPECT_EQ(run.stderrText, line);
         }
+        // The platform asked for by name: whatever the displays, the package
+        // is what is missing.
+        for (const char* platform : {"wayland", "wayland;xcb", "xcb;wayland-egl"}) {
+            SCOPED_TRACE(platform);
+            const Outcome run = RunTesmwin(std::string("XDG_SESSION_TYPE=wayland DISPLAY=:6999 ") + wayland +
+                                               " 'QT_QPA_PLATFORM=" + platform + "'",
+                                           (folder / "tesmwin").string());
+            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+            EXPECT_EQ(WEXITSTATUS(run.status), 1);
+            EXPECT_EQ(run.stderrText, std::string("tesmwin: cannot open a display (the platform \"") + platform +
+                                          "\" cannot be opened: Qt's Wayland platform is not installed "
+                                          "(package qt6-wayland)); install qt6-wayland, or unset QT_QPA_PLATFORM\n");
+        }
     }
     std::filesystem::remove_all(folder);
 }

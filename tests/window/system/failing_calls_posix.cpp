@@ -21,8 +21,19 @@ struct Armed {
 };
 Armed gArmed;
 
+struct Refused {
+    bool set = false;
+    Call call = Call::kWrite;
+    int error = 0;
+};
+Refused gRefused;
+
 // True when this call is the one to fail: errno is then set.
 bool FailsNow(Call call) {
+    if (gRefused.set && gRefused.call == call) {
+        errno = gRefused.error;
+        return true;
+    }
     if (!gArmed.set || gArmed.call != call) {
         return false;
     }
@@ -53,6 +64,10 @@ const char* CallName(Call call) {
 
 void FailOnce(Call call, int error, int skip) {
     gArmed = Armed{true, call, error, skip, false};
+}
+
+void FailEvery(Call call, int error) {
+    gRefused = Refused{true, call, error};
 }
 
 bool FailureMade() {

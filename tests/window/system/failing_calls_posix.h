@@ -26,6 +26,10 @@ const char* CallName(Call call);
 // `error`, once; the calls after it go through again.
 void FailOnce(Call call, int error, int skip = 0);
 
+// From now on every call of that kind fails with `error`, as a file system
+// that refuses every such change does.
+void FailEvery(Call call, int error);
+
 // Whether the chosen call was made and failed.
 [[nodiscard]] bool FailureMade();
 

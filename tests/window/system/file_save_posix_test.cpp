@@ -67,7 +67,7 @@ struct ChildEnd {
     int status = 0;
     std::string written;
 };
-ChildEnd InChild(const std::function<std::string()>& work) {
+ChildEnd InChild(const std::function<std::string()>& work, bool asUser = true) {
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "pipe";
@@ -76,7 +76,7 @@ ChildEnd InChild(const std::function<std::string()>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         (void)::close(channel[0]);
-        if (Root() && (::setgroups(0, nullptr) != 0 || ::setgid(kUserGroup) != 0 ||
+        if (asUser && Root() && (::setgroups(0, nullptr) != 0 || ::setgid(kUserGroup) != 0 ||
                        ::setuid(kUser) != 0)) {
             ::_exit(3);
         }
@@ -360,6 +360,138 @@ TEST_F(FileSaveTest, AFailedLookAtTheNameEndsTheSaveUntouched) {
             fs::remove(real);
         }
     }
+}
+
+// Where the file system keeps no mode or no owner at all, the new file
+// takes the old one's place with the mode and owner the file system gives
+// it; where the owner could be kept and was not, the file is written in
+// place; any other failure ends the save, the old file whole.
+TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
+    using test::Call;
+    constexpr mode_t kOldMode = 0640;
+    constexpr mode_t kNewFileMode = 0644;  // 0666 less the umask
+    struct Case {
+        Call call;
+        int error;
+        bool asUser;          // as kUser, else as the superuser (root only)
+        bool everyModeRefused;  // every fchmod fails with EPERM, as on FAT
+        std::string answer;
+        bool replaced;  // a new file, else written in place (when saved)
+    };
+    const std::string saved = "saved";
+    const Case cases[] = {
+        {Call::kFchmod, ENOSYS, true, false, saved, true},
+        {Call::kFchmod, EOPNOTSUPP, true, false, saved, true},
+        {Call::kFchmod, EPERM, true, false, saved, true},
+        {Call::kFchmod, EIO, true, false, std::generic_category().message(EIO), false},
+        {Call::kFchown, ENOSYS, true, false, saved, true},
+        {Call::kFchown, EOPNOTSUPP, true, false, saved, true},
+        {Call::kFchown, EPERM, true, false, saved, false},   // a right the user lacks
+        {Call::kFchown, EPERM, false, false, saved, false},  // a squashed root's
+        {Call::kFchown, EPERM, true, true, saved, true},     // the file system's
+        {Call::kFchown, EPERM, false, true, saved, true},
+        {Call::kFchown, EIO, true, false, std::generic_category().message(EIO), false},
+    };
+    if (!Root()) {
+        GTEST_SKIP() << "a new file of another group than the old one's needs the test to run as root";
+    }
+    const fs::path target = folder / "old.wav";
+    for (const Case& c : cases) {
+        for (const TemporaryFile kind : kKinds) {
+            SCOPED_TRACE(std::string(test::CallName(c.call)) + " failing with " +
+                         std::generic_category().message(c.error) + (c.asUser ? ", as a user" : ", as root") +
+                         (c.everyModeRefused ? ", every mode refused" : "") + ", " + KindName(kind));
+            Write(target, kOldContent);
+            Own(target, kUser, kUserGroup);
+            ASSERT_EQ(::chmod(target.c_str(), kOldMode), 0);
+            // New files take the folder's group: the owner step has work to do.
+            Own(folder.path(), kUser, kOtherGroup);
+            ASSERT_EQ(::chmod(folder.path().c_str(), 02755), 0);
+            const struct stat before = StatusOf(target);
+            const ChildEnd end = InChild(
+                [&] {
+                    test::FailOnce(c.call, c.error);
+                    if (c.everyModeRefused) {
+                        test::FailEvery(Call::kFchmod, EPERM);
+                    }
+                    const std::optional<std::string> reason = SaveFile(target.string(), bytes, [] {}, kind);
+                    return (reason ? *reason : std::string("saved")) +
+                           (test::FailureMade() ? "" : ", the call was not made");
+                },
+                c.asUser);
+            ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+            Own(folder.path(), kUser, kUserGroup);
+            EXPECT_EQ(end.written, c.answer);
+            const struct stat after = StatusOf(target);
+            if (c.answer != saved) {
+                EXPECT_TRUE(ReadBytes(target) == kOldContent) << "the old file changed";
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            } else if (c.replaced) {
+                EXPECT_TRUE(ReadBytes(target) == AsText(bytes)) << "the new bytes in the file";
+                EXPECT_NE(after.st_ino, before.st_ino) << "a new file";
+                const bool modeKept = c.call != Call::kFchmod && !c.everyModeRefused;
+                EXPECT_EQ(ModeText(after.st_mode & 07777), ModeText(modeKept ? kOldMode : kNewFileMode));
+                if (c.call == Call::kFchown) {
+                    EXPECT_EQ(after.st_gid, kOtherGroup) << "the group the folder gave";
+                }
+            } else {
+                EXPECT_TRUE(ReadBytes(target) == AsText(bytes)) << "the new bytes in the file";
+                EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+                EXPECT_EQ(after.st_gid, kUserGroup);
+                EXPECT_EQ(ModeText(after.st_mode & 07777), ModeText(kOldMode));
+            }
+            EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"old.wav"});
+            fs::remove(target);
+        }
+    }
+}
+
+// Runs a program to its end; true when it ended with status 0.
+bool RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        (void)::dup2(quiet, STDOUT_FILENO);
+        (void)::dup2(quiet, STDERR_FILENO);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A FAT file system (through FUSE, as a USB stick is often mounted) keeps
+// no modes: a save replaces the file there all the same.
+TEST_F(FileSaveTest, ReplacesAFileOnAFatFileSystem) {
+    if (!Root() || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+        GTEST_SKIP() << "mounting a FAT file system through FUSE needs root and /dev/fuse";
+    }
+    const fs::path image = folder / "fat.img";
+    const fs::path mounted = folder / "fat";
+    ASSERT_TRUE(fs::create_directory(mounted));
+    { std::ofstream(image, std::ios::binary); }
+    fs::resize_file(image, std::uintmax_t{16} << 20);
+    if (!RunProgram({"mkfs.vfat", image.string()}) ||
+        !RunProgram({"fusefat", "-o", "rw+", image.string(), mounted.string()})) {
+        GTEST_SKIP() << "mkfs.vfat (dosfstools) and fusefat are needed";
+    }
+    const fs::path target = mounted / "old.wav";
+    for (const TemporaryFile kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        Write(target, kOldContent);
+        const std::optional<std::string> reason = SaveFile(target.string(), bytes, [] {}, kind);
+        EXPECT_EQ(reason.value_or("saved"), "saved");
+        EXPECT_TRUE(ReadBytes(target) == AsText(bytes)) << "the new bytes in the file";
+        EXPECT_EQ(SortedEntries(mounted), std::vector<fs::path>{"old.wav"});
+    }
+    EXPECT_EQ(::umount(mounted.c_str()), 0) << std::strerror(errno);
 }
 
 // A call that a signal interrupts before it has done anything is made
