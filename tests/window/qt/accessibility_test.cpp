@@ -12,7 +12,7 @@
 
 #include "Unit1.h"
 #include "application.h"
-#include "form_controls.h"
+#include "controls_by_name.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
     }
 
     std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const FormControls ui{*form};
+    const ControlsByName ui{*form};
 };
 
 TEST_F(Accessibility, EveryLineEditsTextIsOneRunOfAttributes) {
