@@ -18,6 +18,7 @@
 
 #include "fake_form_view.h"
 #include "file_save.h"
+#include "forked_work_posix.h"
 #include "form_logic.h"
 #include "scratch_folder.h"
 
@@ -91,22 +92,10 @@ private:
     fs::path path_;
 };
 
-// How a creation in a child process in the cgroup ended: its wait status
-// and the last message it showed.
-struct CreationEnd {
-    int status = 0;
-    std::string message;
-};
-
-CreationEnd CreateInCgroup(const MemoryCgroup& cgroup, const fs::path& target) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe";
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        (void)::close(channel[0]);
+// A creation in a child process in the cgroup: how it ended, and the last
+// message it showed.
+test::ForkedEnd CreateInCgroup(const MemoryCgroup& cgroup, const fs::path& target) {
+    return test::RunForked([&] {
         if (!cgroup.Join()) {
             ::_exit(3);
         }
@@ -124,19 +113,8 @@ CreationEnd CreateInCgroup(const MemoryCgroup& cgroup, const fs::path& target) {
         logic.Bit_8RBClick();
         logic.Type_monoRBClick();
         logic.MakeButtonClick();
-        (void)!::write(channel[1], message.data(), message.size());
-        ::_exit(0);
-    }
-    (void)::close(channel[1]);
-    CreationEnd end;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-        end.message.append(buffer, static_cast<std::size_t>(got));
-    }
-    (void)::close(channel[0]);
-    (void)::waitpid(child, &end.status, 0);
-    return end;
+        return message;
+    });
 }
 
 std::string ReadAll(const fs::path& file) {
@@ -169,11 +147,11 @@ TEST(SaveIntoMemoryTest, RefusedWhereTheSavedCopyWouldNotFitBesideTheStream) {
         SCOPED_TRACE(c.name);
         const fs::path target = c.folder / "old.wav";
         std::ofstream(target, std::ios::binary) << kOldContent;
-        const CreationEnd end = CreateInCgroup(cgroup, target);
+        const test::ForkedEnd end = CreateInCgroup(cgroup, target);
         EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0)
             << "the creation ended with status " << end.status
             << (WIFSIGNALED(end.status) ? std::string(", signal ") + ::strsignal(WTERMSIG(end.status)) : "");
-        EXPECT_EQ(end.message, c.message);
+        EXPECT_EQ(end.written, c.message);
         if (c.message == "メモリが足りません。") {
             EXPECT_EQ(ReadAll(target), kOldContent);
             EXPECT_EQ(std::distance(fs::directory_iterator(c.folder), fs::directory_iterator()), 1)

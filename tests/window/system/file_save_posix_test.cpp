@@ -35,6 +35,7 @@
 #include "file_extents.h"
 #include "file_save.h"
 #include "file_save_posix.h"
+#include "forked_work_posix.h"
 #include "save_case_bytes.h"
 #include "scratch_folder.h"
 #include "wave_file_model.h"
@@ -63,38 +64,16 @@ bool Root() {
 
 // Runs `work` in a child process, as kUser when the test runs as root, and
 // returns how the child ended (its wait status) and what it wrote back.
-struct ChildEnd {
-    int status = 0;
-    std::string written;
-};
+using ChildEnd = test::ForkedEnd;
 ChildEnd InChild(const std::function<std::string()>& work, bool asUser = true) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        ADD_FAILURE() << "pipe";
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        (void)::close(channel[0]);
+    return test::RunForked([&] {
         if (asUser && Root() && (::setgroups(0, nullptr) != 0 || ::setgid(kUserGroup) != 0 ||
                        ::setuid(kUser) != 0)) {
             ::_exit(3);
         }
         ::umask(022);
-        const std::string result = work();
-        (void)!::write(channel[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    (void)::close(channel[1]);
-    ChildEnd end;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0) {
-        end.written.append(buffer, static_cast<std::size_t>(got));
-    }
-    (void)::close(channel[0]);
-    (void)::waitpid(child, &end.status, 0);
-    return end;
+        return work();
+    });
 }
 
 // What a save in the child answered: "saved", or the reason.
