@@ -3,8 +3,8 @@
 # source archive, and from it the Debian packages (scripts/package-test.sh),
 # the two Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
 # (scripts/msi-test.sh) and SHA256SUMS. Run as root
-# on Debian 12: it installs what it lacks and installs and removes the
-# packages. Every file of dist/ depends on the commit alone, not on the
+# on Debian 12: it installs what it lacks, and tests the packages in
+# throwaway systems, never on the host. Every file of dist/ depends on the commit alone, not on the
 # folder, the time, the time zone or the umask of the run
 # (scripts/release-reproducible-test.sh).
 # Usage: [JOBS=N] scripts/release.sh
@@ -20,7 +20,7 @@ fail() {
     exit 1
 }
 
-[ "$(id -u)" -eq 0 ] || fail "must run as root: the package checks install and remove the packages"
+[ "$(id -u)" -eq 0 ] || fail "must run as root: it installs what it lacks, and the package checks need it"
 "$root/scripts/need-packages.sh" --project git g++-mingw-w64-i686 g++-mingw-w64-x86-64
 # A release is what is committed, nothing else.
 "$root/scripts/committed-tree.sh" "$root" || fail "a release is made from the last commit alone"
