@@ -62,7 +62,8 @@ done
     || fail "tesmwin's Recommends: $(dpkg-deb -f "${deb[tesmwin]}" Recommends)"
 for package in tesmcon tesmwin tesm; do echo "$package: Depends: $(depends $package)"; done
 
-lint=$(lintian --pedantic -I "$build/tesm_$version.dsc" "${deb[@]}" 2>/dev/null) || fail "lintian: $lint"
+lint=$(lintian --pedantic -I "$build/tesm_$version.dsc" "$build/tesm_${version}_source.changes" "${deb[@]}" 2>/dev/null) \
+    || fail "lintian: $lint"
 [ -z "$lint" ] || fail "lintian --pedantic: $lint"
 echo "lintian --pedantic: nothing to report"
 
@@ -129,14 +130,15 @@ piuparts_in_system() {  # LOG PIUPARTS_ARGUMENT...
         --ignore=/var/cache/debconf/tmp.ci/ --tmpdir="$work" --log-file="$log" "$@" >/dev/null 2>&1
 }
 # tesm as the last commit with the single package (made by CPack) built it,
-# kept beside the throwaway system; none in a source without git history.
+# kept beside the throwaway system; from the history of the source's checkout
+# or of TESM_HISTORY (the release's), none without one.
 old_single_package() {
-    local commit=f6a06bb3ef771116aefcdddd3e60e8fb3538fb29 old
+    local commit=f6a06bb3ef771116aefcdddd3e60e8fb3538fb29 old history=${TESM_HISTORY:-$root}
     old=$(dirname "$system")/tesm-single-package-${commit:0:12}
     if [ ! -f "$old/Packages" ]; then
-        git -C "$root" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
+        git -C "$history" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
         rm -rf "$old.new" && mkdir -p "$old.new/source"
-        git -C "$root" archive "$commit" | tar -x -C "$old.new/source"
+        git -C "$history" archive "$commit" | tar -x -C "$old.new/source"
         cmake -S "$old.new/source" -B "$old.new/build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
         cmake --build "$old.new/build" -j"${JOBS:-$(nproc)}" >/dev/null
         (cd "$old.new/build" && cpack -G DEB >/dev/null)
