@@ -4,9 +4,12 @@
 # each installed alone, in throwaway Debian 12 systems) and a console-only
 # Windows ZIP; the checks: HACKING.md. Run as root (the throwaway systems
 # need it); the host's installed packages stay as they were, which it checks.
-# Usage: scripts/package-test.sh [BUILD_DIR]   (default build-deb/)
+# With --tools, it only installs the tools it needs.
+# Usage: scripts/package-test.sh [--tools | BUILD_DIR]   (default build-deb/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+tools_only=no
+[ "${1:-}" != --tools ] || { tools_only=yes; shift; }
 build=$(realpath -m "${1:-$root/build-deb}")
 
 fail() {
@@ -19,8 +22,9 @@ if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
     fail "$build is a test build; the packages need a folder of their own (default build-deb/)"
 fi
 "$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian appstream \
-    librsvg2-bin imagemagick g++-mingw-w64-i686 python3 libsndfile1 piuparts autopkgtest
+    librsvg2-bin imagemagick g++-mingw-w64-i686 python3 libsndfile1 piuparts autopkgtest mmdebstrap git
 "$root/scripts/need-packages.sh" --project build-essential debhelper
+[ $tools_only = no ] || exit 0
 # The host's tesm packages (and autopkgtest's on a run on the host itself),
 # as they were at the end: others on the machine may install other packages
 # meanwhile.

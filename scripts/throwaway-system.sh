@@ -72,6 +72,8 @@ run() {
     tarball=$(base)
     system=$(mktemp -d -p "$cache" system.XXXXXX)
     tar -xzf "$tarball" -C "$system" --exclude=./dev
+    # The mirror's name resolved as the host resolves it now.
+    cp /etc/resolv.conf "$system/etc/resolv.conf"
     # The mounts live in the namespace alone: nothing stays mounted after.
     SYSTEM=$system unshare --mount --propagation private bash -c '
         set -euo pipefail
