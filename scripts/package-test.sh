@@ -182,6 +182,7 @@ check_install() {
 }
 checks=(piuparts_tesmcon piuparts_tesmwin piuparts_tesm autopkgtest install)
 declare -A running
+started=$SECONDS
 for check in "${checks[@]}"; do
     "check_$check" >"$work/$check.out" 2>&1 &
     running[$check]=$!
@@ -195,6 +196,7 @@ for check in "${failed[@]}"; do
     tail -n 30 "$work/$check.out" "$work/$check.log" 2>/dev/null >&2 || true
 done
 ((${#failed[@]} == 0)) || fail "in the throwaway systems: ${failed[*]}"
+echo "in the throwaway systems, side by side: $((SECONDS - started)) s"
 grep -q 'PASS: Installation, upgrade and purging tests' "$work/piuparts_tesm.log" \
     || [ -z "$old" ] || fail "piuparts did not test the upgrade from the single tesm package"
 echo "piuparts: tesmcon, tesmwin and the three installed and purged$([ -z "$old" ] || echo ", tesm 0.10's single package upgraded to the three")"

@@ -77,6 +77,9 @@ run() {
     # The mounts live in the namespace alone: nothing stays mounted after.
     SYSTEM=$system unshare --mount --propagation private bash -c '
         set -euo pipefail
+        # Its root a mount point, as in a booted system (a test that
+        # makes its own mounts private needs that).
+        mount --bind "$SYSTEM" "$SYSTEM"
         mount -t proc proc "$SYSTEM/proc"
         mkdir -p "$SYSTEM/dev"
         mount --rbind /dev "$SYSTEM/dev"
