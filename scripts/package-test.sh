@@ -157,17 +157,20 @@ old=$(old_single_package) || fail "the single tesm package of before could not b
 # piuparts adds the old package's folder to the system's sources, as a
 # script of its own, before it reads them.
 mkdir "$work/piuparts-scripts"
-upgrade=(--no-upgrade-test)
 if [ -n "$old" ]; then
     printf '#!/bin/sh\necho "deb [trusted=yes] file://%s ./" >/etc/apt/sources.list.d/tesm-before.list\n' "$old" \
         >"$work/piuparts-scripts/post_chroot_unpack_tesm_before"
     chmod +x "$work/piuparts-scripts/post_chroot_unpack_tesm_before"
-    upgrade=(--bindmount="$old" --scriptsdir="$work/piuparts-scripts")
 fi
 check_piuparts_tesmcon() { piuparts_in_system "$work/piuparts_tesmcon.log" --no-upgrade-test "${deb[tesmcon]}"; }
 check_piuparts_tesmwin() { piuparts_in_system "$work/piuparts_tesmwin.log" --no-upgrade-test "${deb[tesmwin]}"; }
 check_piuparts_tesm() {
-    piuparts_in_system "$work/piuparts_tesm.log" "${upgrade[@]}" "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
+    piuparts_in_system "$work/piuparts_tesm.log" --no-upgrade-test "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
+}
+# The upgrade in a system of its own, beside the install and purge of the three.
+check_piuparts_upgrade() {
+    piuparts_in_system "$work/piuparts_upgrade.log" --no-install-purge-test --bindmount="$old" \
+        --scriptsdir="$work/piuparts-scripts" "${deb[tesm]}" "${deb[tesmcon]}" "${deb[tesmwin]}"
 }
 check_autopkgtest() {
     # shellcheck disable=SC2016 # $SYSTEM is the throwaway system's, set by it
@@ -181,6 +184,7 @@ check_install() {
         sh -c 'chroot "$SYSTEM" /tesm/source/scripts/package-install-test.sh /tesm/debs'
 }
 checks=(piuparts_tesmcon piuparts_tesmwin piuparts_tesm autopkgtest install)
+[ -z "$old" ] || checks+=(piuparts_upgrade)
 declare -A running
 started=$SECONDS
 for check in "${checks[@]}"; do
@@ -197,8 +201,8 @@ for check in "${failed[@]}"; do
 done
 ((${#failed[@]} == 0)) || fail "in the throwaway systems: ${failed[*]}"
 echo "in the throwaway systems, side by side: $((SECONDS - started)) s"
-grep -q 'PASS: Installation, upgrade and purging tests' "$work/piuparts_tesm.log" \
-    || [ -z "$old" ] || fail "piuparts did not test the upgrade from the single tesm package"
+[ -z "$old" ] || grep -q 'PASS: Installation, upgrade and purging tests' "$work/piuparts_upgrade.log" \
+    || fail "piuparts did not test the upgrade from the single tesm package"
 echo "piuparts: tesmcon, tesmwin and the three installed and purged$([ -z "$old" ] || echo ", tesm 0.10's single package upgraded to the three")"
 [ -n "$old" ] || echo "piuparts: no upgrade from the single tesm package: no git history to build it from"
 echo "autopkgtest: passed $(awk '/^[a-z-]+ +PASS/ { print $1 }' "$work/autopkgtest.out" | sort -u | xargs)"
