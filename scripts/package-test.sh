@@ -137,19 +137,23 @@ piuparts_in_system() {  # LOG PIUPARTS_ARGUMENT...
 # kept beside the throwaway system; from the history of the source's checkout
 # or of TESM_HISTORY (the release's), none without one.
 old_single_package() {
-    local commit=f6a06bb3ef771116aefcdddd3e60e8fb3538fb29 old history=${TESM_HISTORY:-$root}
+    local commit=f6a06bb3ef771116aefcdddd3e60e8fb3538fb29 old new history=${TESM_HISTORY:-$root}
     old=$(dirname "$system")/tesm-single-package-${commit:0:12}
     if [ ! -f "$old/Packages" ]; then
         git -C "$history" cat-file -e "$commit^{commit}" 2>/dev/null || return 0
-        rm -rf "$old.new" && mkdir -p "$old.new/source"
-        git -C "$history" archive "$commit" | tar -x -C "$old.new/source"
-        cmake -S "$old.new/source" -B "$old.new/build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-        cmake --build "$old.new/build" -j"${JOBS:-$(nproc)}" >/dev/null
-        (cd "$old.new/build" && cpack -G DEB >/dev/null)
-        mkdir "$old.new/repository"
-        mv "$old.new"/build/tesm_*.deb "$old.new/repository/"
-        (cd "$old.new/repository" && dpkg-scanpackages . >Packages 2>/dev/null)
-        rm -rf "$old" && mv "$old.new/repository" "$old" && rm -rf "$old.new"
+        new=$(mktemp -d -p "$(dirname "$system")")
+        mkdir "$new/source" "$new/repository"
+        # (Each step checked: no errexit in a function called before ||.)
+        { git -C "$history" archive "$commit" | tar -x -C "$new/source" \
+            && cmake -S "$new/source" -B "$new/build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null \
+            && cmake --build "$new/build" -j"${JOBS:-$(nproc)}" >/dev/null \
+            && (cd "$new/build" && cpack -G DEB >"$new/cpack.log" 2>&1) \
+            && mv "$new"/build/tesm_*.deb "$new/repository/" \
+            && (cd "$new/repository" && dpkg-scanpackages . >Packages 2>/dev/null); } \
+            || { rm -rf "$new"; return 1; }
+        # A run beside this one may have put its own in place first: kept.
+        mv -T "$new/repository" "$old" 2>/dev/null || true
+        rm -rf "$new"
     fi
     echo "$old"
 }
