@@ -201,7 +201,7 @@ for check in "${!running[@]}"; do
 done
 for check in "${failed[@]}"; do
     echo "== $check failed:" >&2
-    tail -n 30 "$work/$check.out" "$work/$check.log" 2>/dev/null >&2 || true
+    tail -n 30 "$work/$check.out" "$work/$check.log" >&2 2>/dev/null || true
 done
 ((${#failed[@]} == 0)) || fail "in the throwaway systems: ${failed[*]}"
 echo "in the throwaway systems, side by side: $((SECONDS - started)) s"

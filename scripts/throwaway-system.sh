@@ -11,7 +11,8 @@
 #       runs COMMAND on the host with SYSTEM naming a fresh copy of the
 #       system, /proc, /dev and /tmp mounted in it and each OUTSIDE folder
 #       at INSIDE, read-only, all in a mount namespace of COMMAND's own; the
-#       copy is deleted afterwards (COMMAND enters it with chroot "$SYSTEM")
+#       copy is deleted afterwards (COMMAND enters it with chroot "$SYSTEM";
+#       it runs without TMPDIR, which may name a folder the system lacks)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TESM_SYSTEM_CACHE:-/var/cache/tesm}
@@ -93,7 +94,7 @@ run() {
             shift 2
             binds=$((binds - 1))
         done
-        exec "$@"' run-in-system $((${#binds[@]} / 2)) "${binds[@]}" "$@" || status=$?
+        exec env -u TMPDIR "$@"' run-in-system $((${#binds[@]} / 2)) "${binds[@]}" "$@" || status=$?
     rm -rf --one-file-system "$system"
     return $status
 }
