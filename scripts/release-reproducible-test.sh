@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks that a release depends on the commit alone: clones the current
-# commit twice, into folders of different path lengths, runs
-# scripts/release.sh in each (one after the other, so at different times)
-# under different time zones and umasks, and compares every file of the two
-# dist/ folders byte by byte. On a difference it shows diffoscope's report
-# of each file that differs and keeps both clones. Run as root, like the
-# release. Uncommitted changes are not tested: the release takes the commit.
+# Checks that a release depends on the commit alone: runs scripts/release.sh
+# in a clone of the current commit, then again in the first release's source
+# archive, unpacked into a folder of another path length (later, under
+# another time zone and umask), and meanwhile rebuilds the first release's
+# Debian source package as a packager does (dpkg-source -x, dpkg-buildpackage
+# -us -uc) in a third folder; compares every file of the two dist/ folders
+# and the rebuilt packages with the release's byte by byte. On a difference
+# it shows diffoscope's report of each file that differs and keeps all.
+# Run as root, like the release. Uncommitted changes are not tested: the
+# release takes the commit.
 # Usage: [JOBS=N] scripts/release-reproducible-test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,43 +19,67 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root, as the release does"
+"$root/scripts/need-packages.sh" dpkg-dev
 commit=$(git -C "$root" rev-parse HEAD)
+version=$("$root/scripts/project-version.sh")
 work=$(mktemp -d)
 keep=no
 trap '[ $keep = yes ] || rm -rf "$work"' EXIT
 
 first=$work/a
-second=$work/a-clone-in-a-folder-with-a-longer/path
+second=$work/a-source-archive-in-a-folder-with-a-longer/path
+packager=$work/packager
 release() {  # FOLDER UMASK TZ
-    git clone --quiet --no-checkout "$root" "$1"
-    git -C "$1" checkout --quiet --detach "$commit"
     echo "release of ${commit:0:12} in $1 (umask $2, TZ=$3)" >&2
     (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH TZ="$3" bash scripts/release.sh >"$1.log" 2>&1) \
         || fail "the release in $1 failed: $(tail -n 20 "$1.log")"
 }
+git clone --quiet --no-checkout "$root" "$first"
+git -C "$first" checkout --quiet --detach "$commit"
 # Time zones 26 hours apart (so on different dates), as POSIX rules that
 # need no time zone data.
 release "$first" 0022 XST-14
+# The archive names the commit it holds.
+[ "$(zcat "$first/dist/tesm-$version.tar.gz" | git get-tar-commit-id)" = "$commit" ] \
+    || fail "tesm-$version.tar.gz does not name the commit $commit"
+
+# The source package rebuilt by a packager, beside the second release.
+mkdir -p "$packager" "$(dirname "$second")"
+(
+    cd "$packager"
+    dpkg-source -x "$first/dist/tesm_"*.dsc source >/dev/null
+    cd source && dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}" >"$packager.log" 2>&1
+) &
+rebuild=$!
+tar -xzf "$first/dist/tesm-$version.tar.gz" -C "$work"
+mv "$work/tesm-$version" "$second"
 release "$second" 0002 YST+12
+wait "$rebuild" || fail "dpkg-buildpackage of the source package failed: $(tail -n 20 "$packager.log")"
 
 listing() { (cd "$1/dist" && find . -type f | LC_ALL=C sort); }
 [ "$(listing "$first")" = "$(listing "$second")" ] \
     || { keep=yes; fail "the two dist/ folders hold different files: $(diff <(listing "$first") <(listing "$second"))"; }
-differing=()
+# Each file that differs, as the pair of its two copies.
+left=()
+right=()
+compare() { cmp -s "$1" "$2" || { left+=("$1"); right+=("$2"); }; }
 while read -r file; do
-    cmp -s "$first/dist/$file" "$second/dist/$file" || differing+=("$file")
+    compare "$first/dist/$file" "$second/dist/$file"
 done < <(listing "$first")
-if ((${#differing[@]})); then
+for deb in "$packager"/*.deb; do
+    compare "$first/dist/${deb##*/}" "$deb"
+done
+if ((${#left[@]})); then
     keep=yes
     # Without its recommendations (tools for many other formats, a kernel's
     # among them): the packages, programs and archives of a release it reads
     # with libarchive, binutils and zipinfo.
     "$root/scripts/need-packages.sh" --no-recommends diffoscope-minimal unzip
-    for file in "${differing[@]}"; do
-        echo "== $file differs:" >&2
-        diffoscope --text - "$first/dist/$file" "$second/dist/$file" | head -n 100 >&2 || true
+    for i in "${!left[@]}"; do
+        echo "== ${right[$i]} differs from ${left[$i]}:" >&2
+        diffoscope --text - "${left[$i]}" "${right[$i]}" | head -n 100 >&2 || true
     done
-    fail "${#differing[@]} files differ: ${differing[*]} (both releases kept in $work)"
+    fail "${#left[@]} files differ: ${right[*]} (all kept in $work)"
 fi
-echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds:" >&2
+echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds, and the packager's $(ls "$packager"/*.deb | wc -l) packages the release's:" >&2
 cat "$first/dist/SHA256SUMS" >&2

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Makes a release into dist/ from the committed tree and checks it: the
-# source archive, and from it the Debian packages (scripts/package-test.sh),
-# the two Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
-# (scripts/msi-test.sh) and SHA256SUMS. Run as root
-# on Debian 12: it installs what it lacks and installs and removes the
-# packages. Every file of dist/ depends on the commit alone, not on the
-# folder, the time, the time zone or the umask of the run
+# Makes a release into dist/ and checks it: the source archive, and from it
+# the Debian source package and packages (scripts/package-test.sh), the two
+# Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
+# (scripts/msi-test.sh) and SHA256SUMS. Made from a checkout's last commit,
+# or in the unpacked source archive of a release, from what it holds: the
+# same files either way. Run as root on Debian 12: it installs what it
+# lacks, and tests the packages in throwaway systems, never on the host.
+# Every file of dist/ depends on the commit alone, not on the folder, the
+# time, the time zone or the umask of the run
 # (scripts/release-reproducible-test.sh).
 # Usage: [JOBS=N] scripts/release.sh
 set -euo pipefail
@@ -20,34 +22,51 @@ fail() {
     exit 1
 }
 
-[ "$(id -u)" -eq 0 ] || fail "must run as root: the package checks install and remove the packages"
+[ "$(id -u)" -eq 0 ] || fail "must run as root: it installs what it lacks, and the package checks need it"
 "$root/scripts/need-packages.sh" --project git g++-mingw-w64-i686 g++-mingw-w64-x86-64
-# A release is what is committed, nothing else.
-"$root/scripts/committed-tree.sh" "$root" || fail "a release is made from the last commit alone"
 version=$("$root/scripts/project-version.sh")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source=$work/tesm-$version
+mkdir "$source"
+# The source: the last commit's files, or those of the unpacked archive
+# (git archive wrote the commit and its time into packaging/source-commit).
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    "$root/scripts/committed-tree.sh" "$root" || fail "a release is made from the last commit alone"
+    git -C "$root" archive --format=tar HEAD | tar -x -C "$source"
+    # The package test builds the single tesm package of before from the history.
+    export TESM_HISTORY=$root
+else
+    "$root/scripts/source-files.sh" "$root" | tar -C "$root" --null -T - -c | tar -x -C "$source"
+fi
+read -r commit SOURCE_DATE_EPOCH <"$source/packaging/source-commit"
+[[ $commit =~ ^[0-9a-f]{40}$ && $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] \
+    || fail "the source names no commit: a release is made from a checkout or an unpacked source archive"
 # The one time every step stamps: the compiler's and rcc's, the PE linker's,
-# the archivers' (CPack's ZIP, the installers').
-SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+# the archivers' (the source archive's, CPack's ZIP, the installers').
 export SOURCE_DATE_EPOCH
 
 rm -rf "$dist"
 mkdir "$dist"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-source_archive=tesm-$version.tar.gz
-git -C "$root" archive --format=tar.gz --prefix="tesm-$version/" -o "$dist/$source_archive" HEAD
-tar -xzf "$dist/$source_archive" -C "$work"
-source=$work/tesm-$version
 # Every folder the Windows builds compile (the unpacked source, their build
 # folders) lies in $work; its name in any debug information is ".".
 prefix_map=-ffile-prefix-map=$work=.
-echo "$source_archive: the source of $(git -C "$root" rev-parse --short HEAD)"
+
+# The source archive as git archive names its commit (git get-tar-commit-id),
+# its files in name order with the commit's time, modes as umask 022 gives
+# them and no owner, so that the unpacked archive packs into the same bytes.
+source_archive=tesm-$version.tar.gz
+tar -C "$work" --format=pax --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    --mode=u=rwX,go=rX \
+    --pax-option="globexthdr.name=pax_global_header,globexthdr.mtime=$SOURCE_DATE_EPOCH,comment=$commit" \
+    --pax-option="exthdr.name=%d/PaxHeaders/%f,exthdr.mtime=$SOURCE_DATE_EPOCH,delete=atime,delete=ctime" \
+    -c "tesm-$version" | gzip -9n >"$dist/$source_archive"
+echo "$source_archive: the source of ${commit:0:12}"
 
 # The packages, built and checked by the source's own test, as
 # dpkg-buildpackage builds them anywhere: their time is the changelog's.
 env -u SOURCE_DATE_EPOCH "$source/scripts/package-test.sh" "$work/deb"
-cp "$work"/deb/*.deb "$dist/"
+(cd "$work/deb" && cp -- *.deb ./*.dsc ./*.orig.tar.* ./*.debian.tar.* "$dist/")
 
 for target in i686 x86_64; do
     build=$work/$target

@@ -35,7 +35,8 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 # The window on a real X display, driven as a person drives it.
 bash "$root/tests/desktop/run.sh" "$root/build"
 "$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
-"$root/scripts/release-reproducible-test.sh"  # two releases of the commit, compared
+"$root/scripts/package-test-installed.sh"  # the same with tesmcon and tesmwin installed, in a throwaway system
+"$root/scripts/release-reproducible-test.sh"  # a release, and one from its source archive, compared
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

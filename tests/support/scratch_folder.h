@@ -8,7 +8,11 @@ namespace tesm::test {
 
 class ScratchFolder {
 public:
-    ScratchFolder();
+    // Who must reach the folder: the test alone, or every user too (a test
+    // that drops its rights to a normal user's), which a private TMPDIR
+    // (mode 0700, as mktemp -d makes it) does not let through: /tmp then.
+    enum class Reach { kThisUser, kEveryUser };
+    explicit ScratchFolder(Reach reach = Reach::kThisUser);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -134,7 +134,8 @@ class FileSaveTest : public testing::Test {
 protected:
     void SetUp() override { Own(folder.path(), kUser, kUserGroup); }
 
-    test::ScratchFolder folder;
+    // The cases run as a normal user, who must reach it.
+    test::ScratchFolder folder{test::ScratchFolder::Reach::kEveryUser};
     const std::vector<std::uint8_t> bytes = NumberedBytes(1000);
 };
 
