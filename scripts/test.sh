@@ -2,17 +2,18 @@
 # Sets up, builds and runs every test of the project, in this order:
 #   1. the suite (CTest) in build/, warnings as errors, with the benchmark programs
 #   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh)
-#   3. the Debian packages, built in build-deb/, installed and removed
-#      (scripts/package-test.sh)
-#   4. two releases of the commit, compared file by file
-#      (scripts/release-reproducible-test.sh)
+#   3. the Debian packages, built in build-deb/ and tested in throwaway Debian
+#      systems (scripts/package-test.sh); beside the steps after it, the same
+#      with tesmcon and tesmwin installed (scripts/package-test-installed.sh)
+#   4. a release of the commit, and one from its source archive, compared file
+#      by file (scripts/release-reproducible-test.sh)
 #   5. the suite again in build-asan/ under AddressSanitizer and
 #      UndefinedBehaviorSanitizer
 #   6. the fuzzers, 20 s each (scripts/fuzz.sh)
 #   7. the static checks (scripts/static-checks.sh)
 #   8. the Windows builds and their tests under wine (scripts/windows-test.sh)
-# Run as root: it installs what is missing, mounts a small tmpfs, and installs
-# and removes the packages. It took 1974 s on 15 cores for a fresh clone with
+# Run as root: it installs what is missing, mounts small file systems and makes
+# throwaway systems; the host's installed packages stay as they were. It took 1974 s on 15 cores for a fresh clone with
 # the packages in place (CI, 2026-12-31); a new machine first installs Qt,
 # clang, mingw-w64, wine and the rest.
 # --quick: step 1 alone (set up, build, CTest), the development loop's tier;
@@ -35,7 +36,12 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 # The window on a real X display, driven as a person drives it.
 bash "$root/tests/desktop/run.sh" "$root/build"
 "$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
-"$root/scripts/package-test-installed.sh"  # the same with tesmcon and tesmwin installed, in a throwaway system
+# The package test again with tesmcon and tesmwin installed, in a throwaway
+# system: it needs nothing of the host's, so it runs beside the steps after it.
+installed_log=$(mktemp)
+"$root/scripts/package-test-installed.sh" >"$installed_log" 2>&1 &
+installed_test=$!
+trap 'kill "$installed_test" 2>/dev/null || true; rm -f "$installed_log"' EXIT
 "$root/scripts/release-reproducible-test.sh"  # a release, and one from its source archive, compared
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
@@ -45,3 +51,7 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 "$root/scripts/static-checks.sh" "$root/build"
 
 "$root/scripts/windows-test.sh"
+
+wait "$installed_test" && status=0 || status=$?
+cat "$installed_log"
+exit "$status"
