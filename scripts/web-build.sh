@@ -24,13 +24,16 @@ sources=(
     window/web/tesmweb.cpp
 )
 cd "$root"
+# The page's own memcmp, compiled apart with -fno-builtin and linked first.
+em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fno-builtin -c window/web/page_memcmp.cpp \
+    -o "$build_dir/page_memcmp.o"
 # The memory grows to wasm32's 4 GiB; a refused growth is a failed
 # allocation. The pump and the modal boxes suspend the C++ (Asyncify) while
 # the browser runs.
 em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fexceptions \
     -ffile-prefix-map="$root"=. \
     -Icore -Iwindow/logic -Iwindow/system -Iwindow/web \
-    "${sources[@]}" \
+    "$build_dir/page_memcmp.o" "${sources[@]}" \
     -sENVIRONMENT=web -sSINGLE_FILE=1 -sASYNCIFY=1 \
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sEXIT_RUNTIME=0 \
     -sEXPORTED_FUNCTIONS=_main,_tesm_dispatch_waiting -sEXPORTED_RUNTIME_METHODS=ccall \

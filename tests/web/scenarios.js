@@ -125,7 +125,7 @@ const ROWS = [
         }],
     ["a second press stops the creation: \"作成は中止されました。\", nothing handed out", BOTH,
         async (person) => {
-            await person.clickRadio("Bit_16RB");
+            // 8-bit samples: every second is copied, the creation is long.
             await person.clickRadio("Type_stereoRB");
             await person.pickRate(8);
             await person.setLength("3600");
@@ -197,26 +197,35 @@ const ROWS = [
     ["the browser's save dialog: the filter \"WAVE Files(*.wav)\", the last name offered, the file written",
         ["chromium"], async (person) => {
             await person.setLength("2");
-            for (const round of [1, 2]) {
+            const expected = { types: [{ description: "WAVE Files(*.wav)", accept: { "audio/wav": [".wav"] } }],
+                excludeAcceptAllOption: false };
+            for (const [round, format] of [[1, [2, 8000, 8, 1]], [2, [2, 44100, 16, 2]]]) {
+                if (round === 2) {
+                    // The zeros of 16-bit samples: the file is extended by them.
+                    await person.clickRadio("Bit_16RB");
+                    await person.clickRadio("Type_stereoRB");
+                    await person.pickRate(7);
+                    expected.suggestedName = "picked.wav";
+                }
                 await person.pressMake();
                 await person.answerBox("作成終了しました。");
                 const picked = await person.page.evaluate(() => window.pickerCalls);
-                const expected = [{ types: [{ description: "WAVE Files(*.wav)", accept: { "audio/wav": [".wav"] } }],
-                    excludeAcceptAllOption: false }];
-                if (round === 2) {
-                    expected[0].suggestedName = "picked.wav";
-                }
-                check(JSON.stringify(picked[round - 1]) === JSON.stringify(expected[0]),
+                check(JSON.stringify(picked[round - 1]) === JSON.stringify(expected),
                     "the save dialog was opened with " + JSON.stringify(picked[round - 1]));
+                const bytes = await person.page.evaluate(async () => {
+                    const file = await (await (await navigator.storage.getDirectory())
+                        .getFileHandle("picked.wav")).getFile();
+                    const all = new Uint8Array(await file.arrayBuffer());
+                    let text = "";
+                    for (let at = 0; at < all.length; at += 8192) {
+                        text += String.fromCharCode(...all.subarray(at, at + 8192));
+                    }
+                    return btoa(text);
+                });
+                const file = path.join(person.folder, `picked-${round}.wav`);
+                require("fs").writeFileSync(file, Buffer.from(bytes, "base64"));
+                expectFile(file, ...format);
             }
-            const bytes = await person.page.evaluate(async () => {
-                const file = await (await (await navigator.storage.getDirectory())
-                    .getFileHandle("picked.wav")).getFile();
-                return btoa(String.fromCharCode(...new Uint8Array(await file.arrayBuffer())));
-            });
-            const file = path.join(person.folder, "picked.wav");
-            require("fs").writeFileSync(file, Buffer.from(bytes, "base64"));
-            expectFile(file, 2);
         }],
     ["names and roles for assistive tools: fields named by their labels, two radio groups, a polite status",
         ["chromium"], async (person) => {

@@ -390,27 +390,76 @@ const tesmPage = (() => {
             : runPageSaveDialog(lastName);
     }
 
-    // The bytes are a view of the module's memory. The browser's save
-    // dialog's file takes them piece by piece; a download is a Blob, the
-    // browser's one copy of them.
+    // A save: to the file the browser's save dialog chose, written piece by
+    // piece and extended by each piece's zeros, or as a download, a Blob
+    // made of the pieces' bytes (the browser's one copy of them) and of one
+    // shared block of zeros. The form stays inert meanwhile.
+    let save = null;
     let lastDownload = null;
-    async function saveBytes(name, bytes, pieceBytes) {
+    let zeroBlock = null;
+
+    function failure(error) {
+        return String((error && error.message) || error);
+    }
+
+    async function saveBegin(name, size) {
         windowFrame.inert = true;
         try {
-            if (picked && picked.name === name) {
-                const writable = await picked.createWritable();
-                for (let at = 0; at < bytes.length; at += pieceBytes) {
-                    await writable.write(bytes.subarray(at, at + pieceBytes));
+            const file = picked && picked.name === name ? await picked.createWritable() : null;
+            save = { name, size, file, position: 0, parts: [] };
+            return null;
+        } catch (error) {
+            windowFrame.inert = false;
+            return failure(error);
+        }
+    }
+
+    function zeros(count, pieceBytes) {
+        if (!zeroBlock || zeroBlock.size < count) {
+            zeroBlock = new Blob([new Uint8Array(Math.max(count, pieceBytes))]);
+        }
+        return zeroBlock.slice(0, count);
+    }
+
+    async function savePiece(bytes, zeroBytes) {
+        try {
+            if (save.file) {
+                if (bytes.length) {
+                    await save.file.write({ type: "write", position: save.position, data: bytes });
                 }
-                await writable.close();
             } else {
+                // A Blob of the view copies its bytes at once.
+                save.parts.push(new Blob([bytes]));
+                if (zeroBytes) {
+                    save.parts.push(zeros(zeroBytes, bytes.length + zeroBytes));
+                }
+            }
+            save.position += bytes.length + zeroBytes;
+            return null;
+        } catch (error) {
+            return failure(error);
+        }
+    }
+
+    async function saveEnd(whole) {
+        const ending = save;
+        save = null;
+        try {
+            if (ending.file) {
+                if (!whole) {
+                    await ending.file.abort();
+                    return null;
+                }
+                await ending.file.truncate(ending.size);  // the last zeros
+                await ending.file.close();
+            } else if (whole) {
                 if (lastDownload) {
                     URL.revokeObjectURL(lastDownload);
                 }
-                lastDownload = URL.createObjectURL(new Blob([bytes], { type: "audio/wav" }));
+                lastDownload = URL.createObjectURL(new Blob(ending.parts, { type: "audio/wav" }));
                 const link = document.createElement("a");
                 link.href = lastDownload;
-                link.download = name;
+                link.download = ending.name;
                 link.hidden = true;
                 document.body.append(link);
                 link.click();
@@ -418,7 +467,7 @@ const tesmPage = (() => {
             }
             return null;
         } catch (error) {
-            return String((error && error.message) || error);
+            return failure(error);
         } finally {
             windowFrame.inert = false;
         }
@@ -455,7 +504,9 @@ const tesmPage = (() => {
         runSaveDialog,
         yieldToBrowser,
         nextEvent: () => waiting.shift() || null,
-        saveBytes,
+        saveBegin,
+        savePiece,
+        saveEnd,
         // The form is built: the first focus goes to the first stop, its
         // text selected.
         started: () => {

@@ -7,6 +7,7 @@
 
 #include "form_logic.h"
 #include "form_view.h"
+#include "page_memory.h"
 
 class PageForm final : private tesm::FormView {
 public:
@@ -18,7 +19,7 @@ public:
     // Runs the events that the page holds for the form, in their order.
     void DispatchWaitingEvents();
 
-    tesm::FormLogic logic{*this};
+    tesm::FormLogic logic{*this, tesm::AllocateNotingZeroed};
 
 private:
     // Runs the handler the description names; an error it lets out is shown

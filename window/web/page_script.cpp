@@ -51,10 +51,20 @@ EM_JS(char*, tesm_next_event, (int* argument), {
     return allocateUTF8(event.handler);
 });
 
-EM_ASYNC_JS(char*, tesm_save_bytes,
-            (const char* name, const std::uint8_t* bytes, std::size_t size, std::size_t pieceBytes), {
+EM_ASYNC_JS(char*, tesm_save_begin, (const char* name, std::size_t size), {
+    const reason = await tesmPage.saveBegin(UTF8ToString(name), size >>> 0);
+    return reason === null ? 0 : allocateUTF8(reason);
+});
+
+// The view of the module's memory is the script's only while it awaits.
+EM_ASYNC_JS(char*, tesm_save_piece, (const std::uint8_t* bytes, std::size_t size, std::size_t zeroBytes), {
     const view = HEAPU8.subarray(bytes >>> 0, (bytes >>> 0) + (size >>> 0));
-    const reason = await tesmPage.saveBytes(UTF8ToString(name), view, pieceBytes >>> 0);
+    const reason = await tesmPage.savePiece(view, zeroBytes >>> 0);
+    return reason === null ? 0 : allocateUTF8(reason);
+});
+
+EM_ASYNC_JS(char*, tesm_save_end, (int whole), {
+    const reason = await tesmPage.saveEnd(whole !== 0);
     return reason === null ? 0 : allocateUTF8(reason);
 });
 

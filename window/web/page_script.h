@@ -26,10 +26,14 @@ void tesm_yield() EM_IMPORT(__asyncjs__tesm_yield);
 // The next event the page holds for the form: its handler's name and
 // argument, or null when none waits.
 char* tesm_next_event(int* argument);
-// Hands the bytes to the browser under the name, at most `pieceBytes` at a
-// time where it takes pieces; null on success, else the reason.
-char* tesm_save_bytes(const char* name, const std::uint8_t* bytes, std::size_t size,
-                      std::size_t pieceBytes) EM_IMPORT(__asyncjs__tesm_save_bytes);
+// The save of `size` bytes under the name: begun, then given its pieces in
+// order (each its bytes, then `zeroBytes` zeros), then ended, `whole` when
+// every piece was given, else given up. Each returns null or the reason it
+// failed.
+char* tesm_save_begin(const char* name, std::size_t size) EM_IMPORT(__asyncjs__tesm_save_begin);
+char* tesm_save_piece(const std::uint8_t* bytes, std::size_t size, std::size_t zeroBytes)
+    EM_IMPORT(__asyncjs__tesm_save_piece);
+char* tesm_save_end(int whole) EM_IMPORT(__asyncjs__tesm_save_end);
 }
 
 // The text, freed from the heap; "" for null.
