@@ -11,17 +11,8 @@ mkdir -p "$1"
 build_dir=$(cd "$1" && pwd)
 # libsndfile1 for the files' second reader (tests/desktop/wave_files.py).
 "$root/scripts/need-packages.sh" chromium firefox-esr libsndfile1 python3
-# npm comes with the machine's node where that is not Debian's.
-command -v npm >/dev/null || "$root/scripts/need-packages.sh" npm
 bash "$root/scripts/web-build.sh" "$build_dir" >/dev/null
 
-work="$build_dir/web-tests"
-mkdir -p "$work"
-cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$work/"
-# Installed again only when the lock file has changed.
-if ! cmp -s "$work/package-lock.json" "$work/node_modules/.installed-lock.json"; then
-    (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-    cp "$work/package-lock.json" "$work/node_modules/.installed-lock.json"
-fi
-NODE_PATH="$work/node_modules" exec node "$root/tests/web/run_scenarios.js" \
-    "$build_dir/tesmweb.html" "$work" "${2:-}"
+modules=$(bash "$root/tests/web/need-puppeteer.sh" "$build_dir/web-tests")
+NODE_PATH="$modules" exec node "$root/tests/web/run_scenarios.js" \
+    "$build_dir/tesmweb.html" "$build_dir/web-tests" "${2:-}"
