@@ -57,10 +57,15 @@ class Person {
         await this.page.click(`#${name} input`);
     }
 
-    // Opens the rate list with its arrow and clicks the item.
+    // Opens the rate list with its arrow, scrolls the list to the item as
+    // a person does with the wheel, and clicks the item.
     async pickRate(index) {
         await this.page.click("#HzCB > button");
         await this.page.waitForSelector("#HzCB-list:not([hidden])");
+        await this.page.$eval(`#HzCB-${index}`, (item) => {
+            const list = item.parentElement;
+            list.scrollTop = Math.max(0, item.offsetTop + item.offsetHeight - list.clientHeight);
+        });
         await this.page.click(`#HzCB-${index}`);
     }
 

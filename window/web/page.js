@@ -76,7 +76,14 @@ const tesmPage = (() => {
         return Number(control(name).dataset.index);
     }
 
+    // The open list lies over the page, as a popup over the window, where
+    // the window's client area cannot clip it.
     function showList(parts, open) {
+        if (open) {
+            const box = parts.box.getBoundingClientRect();
+            Object.assign(parts.list.style,
+                { left: box.left + "px", top: box.bottom + "px", width: box.width + "px" });
+        }
         parts.list.hidden = !open;
         parts.field.setAttribute("aria-expanded", String(open));
         if (open) {
@@ -91,7 +98,13 @@ const tesmPage = (() => {
         const item = parts.items[index];
         if (item) {
             parts.field.setAttribute("aria-activedescendant", item.id);
-            item.scrollIntoView({ block: "nearest" });
+            // Scrolled within the list only: nothing else of the page moves.
+            const list = parts.list;
+            if (item.offsetTop < list.scrollTop) {
+                list.scrollTop = item.offsetTop;
+            } else if (item.offsetTop + item.offsetHeight > list.scrollTop + list.clientHeight) {
+                list.scrollTop = item.offsetTop + item.offsetHeight - list.clientHeight;
+            }
         }
     }
 
