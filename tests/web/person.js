@@ -90,8 +90,9 @@ class Person {
         if (!focusInBox) {
             throw new Error("the box opened without the focus");
         }
+        const box = await this.page.$(`dialog.box-${kind}[open]`);
         await this.page.keyboard.press(key);
-        await this.page.waitForSelector("dialog[open]", { hidden: true, timeout: TIMEOUT });
+        await this.page.waitForFunction((element) => !element.isConnected, { timeout: TIMEOUT }, box);
     }
 
     // Answers the page's name dialog (the save where the browser has none).

@@ -111,6 +111,15 @@ const ROWS = [
             check(await person.focusedId() === "SecEdit", "the focus did not return to the field");
         }
     }],
+    ["a press on the button while the field holds an invalid length: the box, then the creation of 60 s", BOTH,
+        async (person) => {
+            await person.setLength("abc");
+            await person.pressMake();  // the field's leaving shows the box first
+            await person.answerBox("不正な値です｡");
+            await person.saveAs("pressed");
+            await person.answerBox("作成終了しました。");
+            expectFile(await person.downloaded("pressed.wav"), 60);
+        }],
     ["a creation: the file is the silent WAVE file of its format, \".wav\" added", BOTH,
         async (person) => {
             await person.make("default");

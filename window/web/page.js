@@ -37,10 +37,24 @@ const tesmPage = (() => {
         }
     }
 
+    // A mouse press on a button moves the focus first, and a box that the
+    // focus's leaving opens takes the button's release: the press is
+    // completed once the box has gone, as a click.
+    let press = null;
+    document.addEventListener("pointerup", () => {
+        if (press) {
+            press.released = true;
+        }
+    }, true);
+
     function run() {
         running = true;
         Module.ccall("tesm_dispatch_waiting", null, [], [], { async: true }).then(() => {
             running = false;
+            if (press && press.boxed && press.released) {
+                waiting.push({ handler: press.handler, argument: 0 });
+                press = null;
+            }
             if (waiting.length) {
                 run();
             }
@@ -185,7 +199,17 @@ const tesmPage = (() => {
                 deliver(handler);
             }
         }),
-        "clicked()": (element, handler) => element.addEventListener("click", () => deliver(handler)),
+        "clicked()": (element, handler) => {
+            element.addEventListener("pointerdown", (event) => {
+                if (event.button === 0) {
+                    press = { handler, boxed: false, released: false };
+                }
+            });
+            element.addEventListener("click", () => {
+                press = null;
+                deliver(handler);
+            });
+        },
         "becameChecked()": (element, handler) =>
             element.querySelector("input").addEventListener("change", () => deliver(handler)),
         "changed()": (element, handler) => bindCombo(element.id, handler),
@@ -234,6 +258,9 @@ const tesmPage = (() => {
     // key stays in it, Enter presses the focused button (the default one
     // when it opens), Escape answers `cancel`. Resolves with the answer.
     function modal(className, caption, build, cancel) {
+        if (press) {
+            press.boxed = true;
+        }
         return new Promise((resolve) => {
             const dialog = document.createElement("dialog");
             dialog.className = "box " + className;
