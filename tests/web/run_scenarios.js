@@ -35,7 +35,7 @@ function answerSaveDialog() {
     };
 }
 
-async function runRow(browserName, [name, , row], pageFile, server, work, number) {
+async function runRow(browserName, [name, , row, beforePage], pageFile, server, work, number) {
     const folder = path.join(work, `${browserName}-row${String(number).padStart(2, "0")}`);
     fs.rmSync(folder, { recursive: true, force: true });
     const downloads = path.join(folder, "downloads");
@@ -54,6 +54,9 @@ async function runRow(browserName, [name, , row], pageFile, server, work, number
             // itself, as in Firefox.
             await page.evaluateOnNewDocument(usesPicker ? answerSaveDialog
                 : () => { delete window.showSaveFilePicker; });
+        }
+        if (beforePage) {
+            await page.evaluateOnNewDocument(beforePage);
         }
         page.on("request", (request) => {
             if (!/^(file|data|blob):/.test(request.url()) && !request.url().startsWith(server.address)) {

@@ -2,7 +2,9 @@
 // see, each run in the browsers it names with a fresh page. The files the
 // page hands out are checked byte by byte against the silent WAVE file of
 // their format and with libsndfile (tests/desktop/wave_files.py), the same
-// expectations as for the desktop window's files.
+// expectations as for the desktop window's files. A row is its name, its
+// browsers, its steps and, where it needs one, a function that runs in the
+// page before the page's own scripts.
 "use strict";
 
 const { execFileSync } = require("child_process");
@@ -174,6 +176,19 @@ const ROWS = [
             await person.make("after");
             expectFile(await person.downloaded("after.wav"), 1, 48000, 16, 2);
             check(person.files().join() === "after.wav", "the folder holds " + person.files());
+        }],
+    ["a download the browser cannot hold: the error box, not \"作成終了しました。\"", BOTH,
+        async (person) => {
+            await person.pressMake();
+            await person.saveAs("unheld");
+            await person.answerBox("Cannot save the file \"unheld.wav\".\nthe browser holds no such Blob",
+                "Enter", "error");
+            check(await person.text("#MakeButton") === "作　成", "the caption was not restored");
+            await expectNoFile(person);
+        },
+        // A Blob too large for the browser reads as this one does.
+        () => {
+            Blob.prototype.arrayBuffer = () => Promise.reject(new Error("the browser holds no such Blob"));
         }],
     ["a creation by keyboard alone, through the tab chain of the description", BOTH,
         async (person) => {

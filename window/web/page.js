@@ -496,7 +496,12 @@ const tesmPage = (() => {
                 if (lastDownload) {
                     URL.revokeObjectURL(lastDownload);
                 }
-                lastDownload = URL.createObjectURL(new Blob(ending.parts, { type: "audio/wav" }));
+                const file = new Blob(ending.parts, { type: "audio/wav" });
+                // A browser that cannot hold so large a Blob gives one that
+                // cannot be read, and its download fails unseen: its last
+                // byte is read first.
+                await file.slice(file.size - 1).arrayBuffer();
+                lastDownload = URL.createObjectURL(file);
                 const link = document.createElement("a");
                 link.href = lastDownload;
                 link.download = ending.name;
