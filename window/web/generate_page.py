@@ -185,7 +185,7 @@ def page(form, css, script, module, title):
         f"<style>\n{css}\n{window_css(form)}\n{layout_css(form)}\n</style>",
         "</head>",
         "<body>",
-        f'<div class="window" role="application" aria-label="{attribute(form.title)}">',
+        f'<div class="window" role="region" aria-label="{attribute(form.title)}">',
         f'<div class="window-caption" aria-hidden="true">{html.escape(form.title)}</div>',
         f'<div class="window-client" id="{attribute(form.name)}">',
         f'<div class="surface" id="clientArea">{children_html(form, None)}</div>',
