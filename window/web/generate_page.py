@@ -1,0 +1,220 @@
+"""Writes the window as one page, tesmweb.html, from the form description
+Unit1.ui: the controls, their texts, positions, fonts, groups and tab
+chain as HTML and CSS, the bindings as data for page.js, then the page's
+style and scripts and the compiled module, all inline, so that the page
+asks nothing of any other file or host.
+
+Usage: python3 generate_page.py UNIT1_UI PAGE_CSS PAGE_JS MODULE_JS OUTPUT
+"""
+
+import html
+import json
+import os
+import sys
+
+from form_description import read_form
+
+# The faces of the captions, the description's own first: the Japanese
+# user-interface faces of Windows, Linux (IPA P Gothic), macOS (Hiragino)
+# and Android and ChromeOS (Noto Sans CJK). A machine with none of them
+# shows the browser's sans-serif face, which draws the Japanese captions
+# only where the system has some Japanese face.
+FALLBACK_FACES = ["MS PGothic", "IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN",
+                  "Hiragino Sans", "Noto Sans CJK JP", "Noto Sans JP"]
+
+# The elements of each kind of control, and whether it takes the focus.
+FOCUSABLE = {"FormLineEdit", "QPushButton", "FormRadioButton", "FormComboBox"}
+
+
+class PageError(ValueError):
+    pass
+
+
+def attribute(value):
+    return html.escape(value, quote=True)
+
+
+def font_list(face):
+    faces = [face] + [name for name in FALLBACK_FACES if name != face]
+    return ", ".join(json.dumps(name, ensure_ascii=False) for name in faces) + ", sans-serif"
+
+
+def labels_by_buddy(form):
+    return {control.buddy: control.name for control in form.controls if control.buddy}
+
+
+def control_html(form, control, children):
+    """The element of one control; `children` is the HTML of the controls
+    inside it."""
+    name = attribute(control.name)
+    text = html.escape(control.text)
+    label = labels_by_buddy(form).get(control.name)
+    labelled = f' aria-labelledby="{attribute(label)}"' if label else ""
+    kind = control.class_name
+    if kind == "QLabel":
+        if control.properties.get("announced"):
+            return f'<span class="label" id="{name}" role="status" aria-live="polite">{text}</span>'
+        return f'<span class="label" id="{name}">{text}</span>'
+    if kind == "FormLineEdit":
+        return (f'<input class="edit" id="{name}" type="text" value="{attribute(control.text)}"'
+                f' autocomplete="off" spellcheck="false"{labelled}>')
+    if kind == "QPushButton":
+        return f'<button class="button" id="{name}" type="button">{text}</button>'
+    if kind == "FormRadioButton":
+        checked = " checked" if control.checked else ""
+        return (f'<label class="radio" id="{name}"><input type="radio"'
+                f' name="{attribute(control.button_group or control.name)}"{checked}>'
+                f'<span>{text}</span></label>')
+    if kind == "QGroupBox":
+        return (f'<div class="groupbox" id="{name}" role="group" aria-labelledby="{name}-caption">'
+                f'<span class="groupbox-caption" id="{name}-caption">{text}</span>{children}</div>')
+    if kind == "QFrame":
+        return f'<div class="panel" id="{name}">{children}</div>'
+    if kind == "FormComboBox":
+        index = control.properties.get("currentIndex", -1)
+        shown = control.items[index] if 0 <= index < len(control.items) else ""
+        options = "".join(
+            f'<div role="option" id="{name}-{at}" aria-selected="false">{html.escape(item)}</div>'
+            for at, item in enumerate(control.items))
+        return (f'<div class="combo" id="{name}" data-index="{index}">'
+                f'<input type="text" role="combobox" value="{attribute(shown)}" autocomplete="off"'
+                f' spellcheck="false" aria-autocomplete="none" aria-expanded="false"'
+                f' aria-controls="{name}-list"{labelled}>'
+                f'<button type="button" tabindex="-1" aria-hidden="true"></button>'
+                f'<div class="list" role="listbox" id="{name}-list" hidden>{options}</div></div>')
+    raise PageError(f"{control.name}: no element for the kind {kind}")
+
+
+def children_html(form, parent):
+    """The controls inside `parent` (None: the window's surface), in the
+    order of the description; the buttons of each radio group inside one
+    radio group element."""
+    inside = [control for control in form.controls if control.parent == parent]
+    parts = []
+    open_group = None
+    for control in inside:
+        group = control.button_group if control.class_name == "FormRadioButton" else None
+        if group != open_group:
+            if open_group:
+                parts.append("</div>")
+            if group:
+                members = form.button_groups.get(group, [])
+                if [c.name for c in inside if c.button_group == group] != members:
+                    raise PageError(f"the radio group {group} is not the buttons of one parent")
+                if group in (part for part in parts if part == group):
+                    raise PageError(f"the buttons of the radio group {group} are not together")
+                parts.append(f'<div class="radiogroup" role="radiogroup" data-group="{attribute(group)}">')
+            open_group = group
+        parts.append(control_html(form, control, children_html(form, control.name)))
+    if open_group:
+        parts.append("</div>")
+    return "".join(parts)
+
+
+def layout_css(form):
+    """Each control where the description puts it, in its font's size."""
+    rules = []
+    for control in form.controls:
+        box = control.geometry
+        size = f"width: {box.width}px; height: {box.height}px;"
+        if control.class_name == "QLabel":
+            size = f"height: {box.height}px;"  # a label fits its width to its text
+        rules.append(f"#{control.name} {{ left: {box.x}px; top: {box.y}px; {size}"
+                     f" font-size: {control.font_pixel_height}px; }}")
+        if control.class_name == "FormComboBox":
+            rows = control.properties.get("maxVisibleItems", len(control.items))
+            rules.append(f"#{control.name} .list {{ max-height: calc({rows} * var(--row-height)); }}")
+    return "\n".join(rules)
+
+
+def window_css(form):
+    client = form.properties["geometry"]
+    outer = form.outer_size
+    return "\n".join([
+        f":root {{ --face: {font_list(form.font_face)}; --font-size: {form.font_pixel_height}px; }}",
+        f".window {{ width: {outer.width}px; height: {outer.height}px; }}",
+        f".window-client {{ width: {client.width}px; height: {client.height}px;"
+        f" top: {outer.height - client.height - (outer.width - client.width) // 2}px;"
+        f" left: {(outer.width - client.width) // 2}px; }}",
+    ])
+
+
+def check_tab_chain(form):
+    """The page's Tab key follows the document's order: it must be the
+    description's tab chain, each radio group one stop."""
+    in_document = [control.name for control in form.controls if control.class_name in FOCUSABLE]
+    if in_document != form.tab_order:
+        raise PageError(f"the tab chain {form.tab_order} is not the controls' order {in_document}")
+
+
+def form_data(form, title):
+    dialog = form.dialogs["SaveDialog"].properties
+    return {
+        "name": form.name,
+        "surface": "clientArea",
+        "defaultTitle": title,
+        "tabOrder": form.tab_order,
+        "connections": [{"sender": c.sender, "signal": c.signal, "slot": c.slot}
+                        for c in form.connections],
+        "saveDialog": {"defaultSuffix": dialog["defaultSuffix"],
+                       "filter": dialog["filter"].split("|")},
+    }
+
+
+def inline_script(text, where):
+    if "</script" in text.lower():
+        raise PageError(f"{where} holds </script>, which would end its element")
+    return f"<script>\n{text}\n</script>"
+
+
+def page(form, css, script, module, title):
+    check_tab_chain(form)
+    data = json.dumps(form_data(form, title), ensure_ascii=False, indent=1)
+    return "\n".join([
+        "<!DOCTYPE html>",
+        '<html lang="ja">',
+        "<head>",
+        '<meta charset="utf-8">',
+        # Nothing from anywhere else: the page is the whole program. The
+        # module is read from its own data: address.
+        '<meta http-equiv="Content-Security-Policy" content="default-src \'none\';'
+        ' script-src \'unsafe-inline\' \'wasm-unsafe-eval\'; style-src \'unsafe-inline\';'
+        ' connect-src data:">',
+        '<meta name="viewport" content="width=device-width, initial-scale=1">',
+        f"<title>{html.escape(form.title)}</title>",
+        f"<style>\n{css}\n{window_css(form)}\n{layout_css(form)}\n</style>",
+        "</head>",
+        "<body>",
+        f'<div class="window" role="region" aria-label="{attribute(form.title)}">',
+        f'<div class="window-caption" aria-hidden="true">{html.escape(form.title)}</div>',
+        f'<div class="window-client" id="{attribute(form.name)}">',
+        f'<div class="surface" id="clientArea">{children_html(form, None)}</div>',
+        "</div>",
+        "</div>",
+        inline_script("const tesmForm = " + data + ";", "the form's data"),
+        inline_script(script, "page.js"),
+        inline_script(module, "the module"),
+        "</body>",
+        "</html>",
+        "",
+    ])
+
+
+def main(arguments):
+    if len(arguments) != 5:
+        sys.exit(__doc__)
+    description, css_path, script_path, module_path, output = arguments
+    form = read_form(description)
+    with open(css_path, encoding="utf-8") as css, open(script_path, encoding="utf-8") as script, \
+            open(module_path, encoding="utf-8") as module:
+        text = page(form, css.read(), script.read(), module.read(),
+                    os.path.splitext(os.path.basename(output))[0])
+    with open(output, "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1:])
+    except PageError as error:
+        sys.exit(f"generate_page.py: {error}")

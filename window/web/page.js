@@ -1,0 +1,571 @@
+// The page's side of the window: it hands the controls' events to the
+// form's handlers (tesm_dispatch_waiting), in the order they came, and
+// gives the form what it asks through page_script.cpp: the controls'
+// state, the modal boxes, the save dialog, the pump and the save. The
+// layout is the generated page's; `tesmForm` is the form description's
+// data that this script needs (bindings, tab chain, save dialog).
+"use strict";
+
+const tesmPage = (() => {
+    const form = tesmForm;
+    const surface = document.getElementById(form.surface);
+    const windowFrame = document.getElementById(form.name);
+    const control = (name) => document.getElementById(name);
+
+    // The title of every box: the page's file name without its extension,
+    // as a program's title is its file's name.
+    const applicationTitle = (() => {
+        const file = decodeURIComponent(location.pathname.split("/").pop() || "");
+        return file.replace(/\.[^.]*$/, "") || form.defaultTitle;
+    })();
+
+    // Events wait here for the form: delivered at once while nothing of the
+    // form runs, kept while it pumps, and dropped while a modal box or the
+    // save holds the form (the desktop's window takes no input then).
+    const waiting = [];
+    let ready = false;
+    let running = false;
+    let pumping = false;
+
+    function deliver(handler, argument = 0) {
+        if (running && !pumping) {
+            return;
+        }
+        waiting.push({ handler, argument });
+        if (!running && ready) {
+            run();
+        }
+    }
+
+    // A mouse press on a button moves the focus first, and a box that the
+    // focus's leaving opens takes the button's release: the press is
+    // completed once the box has gone, as a click.
+    let press = null;
+    document.addEventListener("pointerup", () => {
+        if (press) {
+            press.released = true;
+        }
+    }, true);
+
+    function run() {
+        running = true;
+        Module.ccall("tesm_dispatch_waiting", null, [], [], { async: true }).then(() => {
+            running = false;
+            if (press && press.boxed && press.released) {
+                waiting.push({ handler: press.handler, argument: 0 });
+                press = null;
+            }
+            if (waiting.length) {
+                run();
+            }
+        });
+    }
+
+    // The channel's message is the browser's next task, without a timer's
+    // clamping.
+    const channel = new MessageChannel();
+    function yieldToBrowser() {
+        pumping = true;
+        return new Promise((resolve) => {
+            channel.port1.onmessage = () => {
+                pumping = false;
+                resolve();
+            };
+            channel.port2.postMessage(null);
+        });
+    }
+
+    // --- the rate list: an editable drop-down list of its items ---------
+    function comboParts(name) {
+        const box = control(name);
+        return {
+            box,
+            field: box.querySelector("input"),
+            list: box.querySelector("[role=listbox]"),
+            items: [...box.querySelectorAll("[role=option]")],
+        };
+    }
+
+    function comboIndex(name) {
+        return Number(control(name).dataset.index);
+    }
+
+    // The open list lies over the page, as a popup over the window, where
+    // the window's client area cannot clip it.
+    function showList(parts, open) {
+        if (open) {
+            const box = parts.box.getBoundingClientRect();
+            Object.assign(parts.list.style,
+                { left: box.left + "px", top: box.bottom + "px", width: box.width + "px" });
+        }
+        parts.list.hidden = !open;
+        parts.field.setAttribute("aria-expanded", String(open));
+        if (open) {
+            highlight(parts, comboIndex(parts.box.id));
+        } else {
+            parts.field.removeAttribute("aria-activedescendant");
+        }
+    }
+
+    function highlight(parts, index) {
+        parts.items.forEach((item, at) => item.setAttribute("aria-selected", String(at === index)));
+        const item = parts.items[index];
+        if (item) {
+            parts.field.setAttribute("aria-activedescendant", item.id);
+            // Scrolled within the list only: nothing else of the page moves.
+            const list = parts.list;
+            if (item.offsetTop < list.scrollTop) {
+                list.scrollTop = item.offsetTop;
+            } else if (item.offsetTop + item.offsetHeight > list.scrollTop + list.clientHeight) {
+                list.scrollTop = item.offsetTop + item.offsetHeight - list.clientHeight;
+            }
+        }
+    }
+
+    function highlighted(parts) {
+        return parts.items.findIndex((item) => item.getAttribute("aria-selected") === "true");
+    }
+
+    // A pick sets the field's text to the item's first, then reports.
+    function pick(parts, index, handler) {
+        parts.field.value = parts.items[index].textContent;
+        parts.box.dataset.index = String(index);
+        deliver(handler);
+    }
+
+    function bindCombo(name, handler) {
+        const parts = comboParts(name);
+        parts.field.addEventListener("input", () => deliver(handler));
+        parts.field.addEventListener("keydown", (event) => {
+            const open = !parts.list.hidden;
+            const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
+            if ((event.key === "ArrowDown" && event.altKey) || event.key === "F4") {
+                showList(parts, !open);
+            } else if (step && open) {
+                const index = Math.min(parts.items.length - 1, Math.max(0, highlighted(parts) + step));
+                highlight(parts, index);
+            } else if (step) {
+                // Closed, the arrows pick the next or the previous item.
+                const index = comboIndex(name) + step;
+                if (index >= 0 && index < parts.items.length) {
+                    pick(parts, index, handler);
+                }
+            } else if (event.key === "Enter" && open) {
+                showList(parts, false);
+                if (highlighted(parts) >= 0) {
+                    pick(parts, highlighted(parts), handler);
+                }
+            } else if (event.key === "Escape" && open) {
+                showList(parts, false);
+            } else {
+                return;
+            }
+            event.preventDefault();
+        });
+        parts.field.addEventListener("blur", () => showList(parts, false));
+        // The button and the list keep the focus in the field.
+        const button = parts.box.querySelector("button");
+        for (const part of [button, parts.list]) {
+            part.addEventListener("mousedown", (event) => {
+                event.preventDefault();
+                parts.field.focus();
+            });
+        }
+        button.addEventListener("click", () => showList(parts, parts.list.hidden));
+        parts.items.forEach((item, index) => item.addEventListener("click", () => {
+            showList(parts, false);
+            pick(parts, index, handler);
+        }));
+    }
+
+    // --- the bindings of the description --------------------------------
+    const signals = {
+        "doubleClicked()": (element, handler) => element.addEventListener("dblclick", (event) => {
+            if (event.target === element) {
+                deliver(handler);
+            }
+        }),
+        "keyDown(bool)": (element, handler) => element.addEventListener("keydown", (event) => {
+            const enter = event.key === "Enter";
+            if (enter) {
+                event.preventDefault();  // the key goes to the field, not to a box it opens
+            }
+            deliver(handler, enter ? 1 : 0);
+        }),
+        // The focus moves to another control of the window; not to a box,
+        // another window or nothing.
+        "exited()": (element, handler) => element.addEventListener("focusout", (event) => {
+            if (event.relatedTarget && windowFrame.contains(event.relatedTarget)) {
+                deliver(handler);
+            }
+        }),
+        "clicked()": (element, handler) => {
+            element.addEventListener("pointerdown", (event) => {
+                if (event.button === 0) {
+                    press = { handler, boxed: false, released: false };
+                }
+            });
+            element.addEventListener("click", () => {
+                press = null;
+                deliver(handler);
+            });
+        },
+        "becameChecked()": (element, handler) =>
+            element.querySelector("input").addEventListener("change", () => deliver(handler)),
+        "changed()": (element, handler) => bindCombo(element.id, handler),
+    };
+
+    for (const connection of form.connections) {
+        const bind = signals[connection.signal];
+        if (!bind) {
+            throw new Error("no event for the signal " + connection.signal);
+        }
+        bind(control(connection.sender), connection.slot.replace(/\(.*/, ""));
+    }
+
+    // A press on the free surface takes no focus, as on the desktop.
+    surface.addEventListener("mousedown", (event) => {
+        if (event.target === surface) {
+            event.preventDefault();
+        }
+    });
+
+    // --- the tab chain: the last stop's Tab goes back to the first --------
+    const focusTarget = (name) => {
+        const element = control(name);
+        return element.matches("input, button") ? element
+            : element.querySelector("input:checked") || element.querySelector("input");
+    };
+    const firstStop = focusTarget(form.tabOrder[0]);
+    const lastStop = focusTarget(form.tabOrder[form.tabOrder.length - 1]);
+    windowFrame.addEventListener("keydown", (event) => {
+        if (event.key !== "Tab") {
+            return;
+        }
+        const from = event.shiftKey ? firstStop : lastStop;
+        const to = event.shiftKey ? lastStop : firstStop;
+        if (document.activeElement === from) {
+            event.preventDefault();
+            to.focus();
+            if (to.select) {
+                to.select();
+            }
+        }
+    });
+
+    // --- modal boxes ------------------------------------------------------
+    // A dialog in the page, modal: the rest of the page is inert, the Tab
+    // key stays in it, Enter presses the focused button (the default one
+    // when it opens), Escape answers `cancel`. Resolves with the answer.
+    function modal(className, caption, build, cancel) {
+        if (press) {
+            press.boxed = true;
+        }
+        return new Promise((resolve) => {
+            const dialog = document.createElement("dialog");
+            dialog.className = "box " + className;
+            dialog.setAttribute("aria-labelledby", "box-caption");
+            const title = document.createElement("div");
+            title.className = "box-caption";
+            title.id = "box-caption";
+            title.textContent = caption;
+            dialog.append(title);
+            const previousFocus = document.activeElement;
+            const close = (answer) => {
+                dialog.close();
+                dialog.remove();
+                if (previousFocus && windowFrame.contains(previousFocus)) {
+                    previousFocus.focus({ preventScroll: true });
+                }
+                resolve(answer);
+            };
+            const first = build(dialog, close);
+            dialog.addEventListener("cancel", (event) => {
+                event.preventDefault();
+                close(cancel);
+            });
+            dialog.addEventListener("keydown", (event) => {
+                if (event.key !== "Tab") {
+                    return;
+                }
+                const stops = [...dialog.querySelectorAll("button, input, select")];
+                const at = stops.indexOf(document.activeElement);
+                event.preventDefault();
+                stops[(at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
+            });
+            document.body.append(dialog);
+            dialog.showModal();
+            first.focus();
+        });
+    }
+
+    function buttonRow(dialog, buttons, close) {
+        const row = document.createElement("div");
+        row.className = "box-buttons";
+        const made = buttons.map(([label, answer]) => {
+            const button = document.createElement("button");
+            button.type = "button";
+            button.textContent = label;
+            button.addEventListener("click", () => close(answer));
+            row.append(button);
+            return button;
+        });
+        dialog.append(row);
+        return made;
+    }
+
+    // The kinds of box the form shows: their icon, buttons (the default
+    // first), the answer of Escape, and their caption.
+    const boxes = {
+        message: { icon: "", buttons: [["OK", 0]], cancel: 0 },
+        error: { icon: "✖", buttons: [["OK", 0]], cancel: 0 },
+        question: { icon: "⚠", buttons: [["はい", 1], ["いいえ", 0]], cancel: 0 },
+    };
+
+    function showBox(kind, text, caption) {
+        const box = boxes[kind];
+        return modal("box-" + kind, caption || applicationTitle, (dialog, close) => {
+            const body = document.createElement("div");
+            body.className = "box-body";
+            if (box.icon) {
+                const icon = document.createElement("span");
+                icon.className = "box-icon";
+                icon.setAttribute("aria-hidden", "true");
+                icon.textContent = box.icon;
+                body.append(icon);
+            }
+            const message = document.createElement("p");
+            message.className = "box-text";
+            message.textContent = text;
+            body.append(message);
+            dialog.append(body);
+            dialog.setAttribute("aria-describedby", "box-text");
+            message.id = "box-text";
+            return buttonRow(dialog, box.buttons, close)[0];
+        }, box.cancel);
+    }
+
+    // --- the save dialog --------------------------------------------------
+    // Where the browser has a save dialog for pages it is the save dialog,
+    // and it asks before it replaces a file. Elsewhere the page asks for a
+    // name, and the file goes to the browser as a download of that name.
+    const dialog = form.saveDialog;
+    // The page's own name dialog, where the browser has none.
+    const nameDialog = {
+        title: "名前を付けて保存",
+        nameLabel: "ファイル名:",
+        typeLabel: "ファイルの種類:",
+        saveButton: "保存",
+        cancelButton: "キャンセル",
+    };
+    const filters = [];
+    for (let at = 0; at + 1 < dialog.filter.length; at += 2) {
+        filters.push({ description: dialog.filter[at], pattern: dialog.filter[at + 1] });
+    }
+    let picked = null;  // the file the browser's save dialog chose last
+
+    // The name as the dialog accepts it: the default extension added when
+    // the name has none.
+    function withDefaultSuffix(name) {
+        const file = name.split(/[/\\]/).pop();
+        return file.includes(".") ? name : name + "." + dialog.defaultSuffix;
+    }
+
+    async function runBrowserSaveDialog(lastName) {
+        const types = filters.filter((entry) => entry.pattern !== "*.*").map((entry) => ({
+            description: entry.description,
+            accept: { "audio/wav": entry.pattern.split(";").map((pattern) => pattern.replace("*", "")) },
+        }));
+        try {
+            const handle = await window.showSaveFilePicker({
+                types,
+                excludeAcceptAllOption: !filters.some((entry) => entry.pattern === "*.*"),
+                ...(lastName ? { suggestedName: lastName } : {}),
+            });
+            picked = handle;
+            return handle.name;
+        } catch (error) {
+            return error && error.name === "AbortError" ? null : runPageSaveDialog(lastName);
+        }
+    }
+
+    function runPageSaveDialog(lastName) {
+        return modal("save-dialog", nameDialog.title, (box, close) => {
+            const nameLabel = document.createElement("label");
+            nameLabel.textContent = nameDialog.nameLabel;
+            const nameField = document.createElement("input");
+            nameField.type = "text";
+            nameField.value = lastName;
+            nameLabel.append(nameField);
+            const typeLabel = document.createElement("label");
+            typeLabel.textContent = nameDialog.typeLabel;
+            const typeList = document.createElement("select");
+            for (const entry of filters) {
+                typeList.append(new Option(entry.description));
+            }
+            typeLabel.append(typeList);
+            box.append(nameLabel, typeLabel);
+            const [save] = buttonRow(box, [[nameDialog.saveButton, "save"], [nameDialog.cancelButton, null]],
+                (answer) => {
+                    if (answer === null) {
+                        close(null);
+                    } else if (nameField.value !== "") {
+                        picked = null;
+                        close(withDefaultSuffix(nameField.value));
+                    }
+                });
+            nameField.addEventListener("keydown", (event) => {
+                if (event.key === "Enter") {
+                    event.preventDefault();
+                    save.click();
+                }
+            });
+            nameField.select();
+            return nameField;
+        }, null);
+    }
+
+    function runSaveDialog(lastName) {
+        return "showSaveFilePicker" in window ? runBrowserSaveDialog(lastName)
+            : runPageSaveDialog(lastName);
+    }
+
+    // A save: to the file the browser's save dialog chose, written piece by
+    // piece and extended by each piece's zeros, or as a download, a Blob
+    // made of the pieces' bytes (the browser's one copy of them) and of one
+    // shared block of zeros. The form stays inert meanwhile.
+    let save = null;
+    let lastDownload = null;
+    let zeroBlock = null;
+
+    function failure(error) {
+        return String((error && error.message) || error);
+    }
+
+    async function saveBegin(name, size) {
+        windowFrame.inert = true;
+        try {
+            const file = picked && picked.name === name ? await picked.createWritable() : null;
+            save = { name, size, file, position: 0, parts: [] };
+            return null;
+        } catch (error) {
+            windowFrame.inert = false;
+            return failure(error);
+        }
+    }
+
+    function zeros(count, pieceBytes) {
+        if (!zeroBlock || zeroBlock.size < count) {
+            zeroBlock = new Blob([new Uint8Array(Math.max(count, pieceBytes))]);
+        }
+        return zeroBlock.slice(0, count);
+    }
+
+    async function savePiece(bytes, zeroBytes) {
+        try {
+            if (save.file) {
+                if (bytes.length) {
+                    await save.file.write({ type: "write", position: save.position, data: bytes });
+                }
+            } else {
+                // A Blob of the view copies its bytes at once.
+                save.parts.push(new Blob([bytes]));
+                if (zeroBytes) {
+                    save.parts.push(zeros(zeroBytes, bytes.length + zeroBytes));
+                }
+            }
+            save.position += bytes.length + zeroBytes;
+            return null;
+        } catch (error) {
+            return failure(error);
+        }
+    }
+
+    async function saveEnd(whole) {
+        const ending = save;
+        save = null;
+        try {
+            if (ending.file) {
+                if (!whole) {
+                    await ending.file.abort();
+                    return null;
+                }
+                await ending.file.truncate(ending.size);  // the last zeros
+                await ending.file.close();
+            } else if (whole) {
+                if (lastDownload) {
+                    URL.revokeObjectURL(lastDownload);
+                }
+                const file = new Blob(ending.parts, { type: "audio/wav" });
+                // A browser that cannot hold so large a Blob gives one that
+                // cannot be read, and its download fails unseen: its last
+                // byte is read first.
+                await file.slice(file.size - 1).arrayBuffer();
+                lastDownload = URL.createObjectURL(file);
+                const link = document.createElement("a");
+                link.href = lastDownload;
+                link.download = ending.name;
+                link.hidden = true;
+                document.body.append(link);
+                link.click();
+                link.remove();
+            }
+            return null;
+        } catch (error) {
+            return failure(error);
+        } finally {
+            windowFrame.inert = false;
+        }
+    }
+
+    // --- the controls' state ----------------------------------------------
+    function fieldOf(name) {
+        const element = control(name);
+        return element.matches("input") ? element : element.querySelector("input");
+    }
+
+    return {
+        controlText: (name) => {
+            const element = control(name);
+            return element.matches("input") || element.querySelector("input")
+                ? fieldOf(name).value : element.textContent;
+        },
+        setControlText: (name, text) => {
+            const element = control(name);
+            if (element.matches("input")) {
+                element.value = text;
+            } else {
+                element.textContent = text;
+            }
+        },
+        checked: (name) => fieldOf(name).checked,
+        comboIndex,
+        comboItemText: (name, index) => {
+            const item = comboParts(name).items[index];
+            return item ? item.textContent : "";
+        },
+        setBusy: (busy) => document.documentElement.classList.toggle("busy", busy),
+        showBox,
+        runSaveDialog,
+        yieldToBrowser,
+        nextEvent: () => waiting.shift() || null,
+        saveBegin,
+        savePiece,
+        saveEnd,
+        // The form is built: the first focus goes to the first stop, its
+        // text selected.
+        started: () => {
+            ready = true;
+            firstStop.focus();
+            firstStop.select();
+            document.documentElement.dataset.ready = "true";
+            if (waiting.length && !running) {
+                run();
+            }
+        },
+    };
+})();
+
+var Module = {
+    postRun: [() => tesmPage.started()],
+};

@@ -1,0 +1,78 @@
+#include "page_script.h"
+
+#include <cstdlib>
+
+// Each call hands over to the object tesmPage of page.js; pointers are
+// read as unsigned, since the heap may reach past 2 GiB.
+
+EM_JS(char*, tesm_control_text, (const char* name), {
+    return allocateUTF8(tesmPage.controlText(UTF8ToString(name)));
+});
+
+EM_JS(void, tesm_set_control_text, (const char* name, const char* text), {
+    tesmPage.setControlText(UTF8ToString(name), UTF8ToString(text));
+});
+
+EM_JS(int, tesm_checked, (const char* name), {
+    return tesmPage.checked(UTF8ToString(name)) ? 1 : 0;
+});
+
+EM_JS(int, tesm_combo_index, (const char* name), {
+    return tesmPage.comboIndex(UTF8ToString(name));
+});
+
+EM_JS(char*, tesm_combo_item_text, (const char* name, int index), {
+    return allocateUTF8(tesmPage.comboItemText(UTF8ToString(name), index));
+});
+
+EM_JS(void, tesm_set_busy, (int busy), {
+    tesmPage.setBusy(busy !== 0);
+});
+
+EM_ASYNC_JS(int, tesm_show_box, (const char* kind, const char* text, const char* caption), {
+    return await tesmPage.showBox(UTF8ToString(kind), UTF8ToString(text), UTF8ToString(caption));
+});
+
+EM_ASYNC_JS(char*, tesm_run_save_dialog, (const char* lastName), {
+    const name = await tesmPage.runSaveDialog(UTF8ToString(lastName));
+    return name === null ? 0 : allocateUTF8(name);
+});
+
+EM_ASYNC_JS(void, tesm_yield, (), {
+    await tesmPage.yieldToBrowser();
+});
+
+EM_JS(char*, tesm_next_event, (int* argument), {
+    const event = tesmPage.nextEvent();
+    if (event === null) {
+        return 0;
+    }
+    HEAP32[argument >>> 2] = event.argument;
+    return allocateUTF8(event.handler);
+});
+
+EM_ASYNC_JS(char*, tesm_save_begin, (const char* name, std::size_t size), {
+    const reason = await tesmPage.saveBegin(UTF8ToString(name), size >>> 0);
+    return reason === null ? 0 : allocateUTF8(reason);
+});
+
+// The view of the module's memory is the script's only while it awaits.
+EM_ASYNC_JS(char*, tesm_save_piece, (const std::uint8_t* bytes, std::size_t size, std::size_t zeroBytes), {
+    const view = HEAPU8.subarray(bytes >>> 0, (bytes >>> 0) + (size >>> 0));
+    const reason = await tesmPage.savePiece(view, zeroBytes >>> 0);
+    return reason === null ? 0 : allocateUTF8(reason);
+});
+
+EM_ASYNC_JS(char*, tesm_save_end, (int whole), {
+    const reason = await tesmPage.saveEnd(whole !== 0);
+    return reason === null ? 0 : allocateUTF8(reason);
+});
+
+std::string TakeText(char* text) {
+    if (text == nullptr) {
+        return {};
+    }
+    std::string copy(text);
+    std::free(text);
+    return copy;
+}
