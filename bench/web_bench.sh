@@ -37,8 +37,6 @@ done
 spread() { printf '%s\n' "$@" | sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ printf "%.3f to %.3f s", $1, $2 }'; }
 most() { printf '%s\n' "$@" | sort -g | tail -1 | awk '{ printf "%.1f MiB", $1 / 1024 }'; }
 native_median=$(printf '%s\n' "${native[@]}" | median)
-dialog_median=$(printf '%s\n' "${dialog[@]}" | median)
-download_median=$(printf '%s\n' "${download[@]}" | median)
 printf 'rounds:                     %d (medians; spread = lowest to highest round)\n' "$rounds"
 printf 'native window (tmpfs):      %.3f s  (%s)  peak RSS %s\n' "$native_median" \
     "$(spread "${native[@]}")" "$(most "${native_rss[@]}")"

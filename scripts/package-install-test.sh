@@ -46,26 +46,27 @@ remove_as_the_readme_says() {
 }
 
 install_packages "$(deb tesmcon)"
-[ -x /usr/bin/tesmcon ] && [ ! -e /usr/bin/tesmwin ] || fail "tesmcon alone did not install /usr/bin/tesmcon alone"
+[[ -x /usr/bin/tesmcon && ! -e /usr/bin/tesmwin ]] || fail "tesmcon alone did not install /usr/bin/tesmcon alone"
 ! dpkg-query -W 'libqt6*' 'fonts-*' >/dev/null 2>&1 || fail "tesmcon brought Qt or a font: $(dpkg-query -W 'libqt6*' 'fonts-*' 2>/dev/null)"
 remove_as_the_readme_says
 [ ! -e /usr/bin/tesmcon ] || fail "/usr/bin/tesmcon is still there after tesmcon was removed"
 echo "tesmcon alone: installed without Qt or a font, removed by the README's line"
 
 install_packages "$(deb tesmwin)"
-[ -x /usr/bin/tesmwin ] && [ ! -e /usr/bin/tesmcon ] || fail "tesmwin alone did not install /usr/bin/tesmwin alone"
+[[ -x /usr/bin/tesmwin && ! -e /usr/bin/tesmcon ]] || fail "tesmwin alone did not install /usr/bin/tesmwin alone"
 remove_as_the_readme_says
 [ ! -e /usr/bin/tesmwin ] || fail "/usr/bin/tesmwin is still there after tesmwin was removed"
 echo "tesmwin alone: installed, removed by the README's line"
 
 install_packages "$(deb tesm)" "$(deb tesmcon)" "$(deb tesmwin)"
-[ -x /usr/bin/tesmcon ] && [ -x /usr/bin/tesmwin ] || fail "tesm did not bring both programs"
+[[ -x /usr/bin/tesmcon && -x /usr/bin/tesmwin ]] || fail "tesm did not bring both programs"
 # Each package's documentation folder holds the README for its user.
 for package in "${installed[@]}"; do
     readme=/usr/share/doc/$package/README.md.gz
-    zgrep -q '^## tesmcon, the console maker' "$readme" && ! zgrep -q 'HACKING' "$readme" \
-        || fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+    if ! zgrep -q '^## tesmcon, the console maker' "$readme" || zgrep -q 'HACKING' "$readme"; then
+        fail "$readme is missing, lacks the programs' use or points to HACKING.md"
+    fi
 done
 remove_as_the_readme_says
-[ ! -e /usr/bin/tesmcon ] && [ ! -e /usr/bin/tesmwin ] || fail "a program is still there after the removal"
+[[ ! -e /usr/bin/tesmcon && ! -e /usr/bin/tesmwin ]] || fail "a program is still there after the removal"
 echo "tesm with its two: installed, each README the user's, removed by the README's line"

@@ -218,8 +218,9 @@ rm -rf "$windows"
 "$root/scripts/windows-zip.sh" i686 "$windows" -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
 # The manifest (as invoker, from Vista on) and the version, in the program's resources.
 exe=$windows/console/tesmcon.exe
-grep -qa 'level="asInvoker"' "$exe" && grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe" \
-    || fail "tesmcon.exe has no manifest of its own"
+if ! grep -qa 'level="asInvoker"' "$exe" || ! grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe"; then
+    fail "tesmcon.exe has no manifest of its own"
+fi
 grep -qx 'tesmcon.exe' <<<"$(i686-w64-mingw32-strings -el "$exe")" || fail "tesmcon.exe has no version resource"
 echo "console-only Windows build: tesmcon.exe with its manifest and version"
 

@@ -81,5 +81,5 @@ if ((${#left[@]})); then
     done
     fail "${#left[@]} files differ: ${right[*]} (all kept in $work)"
 fi
-echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds, and the packager's $(ls "$packager"/*.deb | wc -l) packages the release's:" >&2
+echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds, and the packager's $(find "$packager" -maxdepth 1 -name '*.deb' | wc -l) packages the release's:" >&2
 cat "$first/dist/SHA256SUMS" >&2

@@ -2,7 +2,8 @@
 # Makes a release into dist/ and checks it: the source archive, and from it
 # the Debian source package and packages (scripts/package-test.sh), the two
 # Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
-# (scripts/msi-test.sh) and SHA256SUMS. Made from a checkout's last commit,
+# (scripts/msi-test.sh), the page tesmweb.html (scripts/web-build.sh) and
+# SHA256SUMS. Made from a checkout's last commit,
 # or in the unpacked source archive of a release, from what it holds: the
 # same files either way. Run as root on Debian 12: it installs what it
 # lacks, and tests the packages in throwaway systems, never on the host.
@@ -77,6 +78,11 @@ for target in i686 x86_64; do
     "$source/scripts/msi-test.sh" "$build"
     cp "${zip%.zip}.msi" "$dist/"
 done
+
+# The window as one page for any browser: its build stamps no time and names
+# no folder.
+"$source/scripts/web-build.sh" "$work/web"
+cp "$work/web/tesmweb.html" "$dist/"
 
 # In the C locale's order, which no caller's collation changes.
 (cd "$dist" && export LC_ALL=C && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)

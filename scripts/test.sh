@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of the project, in this order:
 #   1. the suite (CTest) in build/, warnings as errors, with the benchmark programs
-#   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh)
+#   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh),
+#      and the page tesmweb.html in Chromium and Firefox (tests/web/run.sh)
 #   3. the Debian packages, built in build-deb/ and tested in throwaway Debian
 #      systems (scripts/package-test.sh); beside the steps after it, the same
 #      with tesmcon and tesmwin installed (scripts/package-test-installed.sh)
@@ -35,6 +36,8 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 ((quick)) && exit 0
 # The window on a real X display, driven as a person drives it.
 bash "$root/tests/desktop/run.sh" "$root/build"
+# The page in Chromium and Firefox, driven as a person drives it.
+bash "$root/tests/web/run.sh" "$root/build-web"
 "$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
 # The package test again with tesmcon and tesmwin installed, in a throwaway
 # system: it needs nothing of the host's, so it runs beside the steps after it.

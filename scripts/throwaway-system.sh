@@ -76,6 +76,7 @@ run() {
     # The mirror's name resolved as the host resolves it now.
     cp /etc/resolv.conf "$system/etc/resolv.conf"
     # The mounts live in the namespace alone: nothing stays mounted after.
+    # shellcheck disable=SC2016 # the script expands $SYSTEM itself, in the namespace
     SYSTEM=$system unshare --mount --propagation private bash -c '
         set -euo pipefail
         # Its root a mount point, as in a booted system (a test that
