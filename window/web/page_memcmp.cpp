@@ -1,6 +1,6 @@
 // memcmp for the page, eight bytes at a time: emscripten's C library
 // compares byte by byte, and the stream and the save find their runs of
-// zeros by comparing memory (AllZero), about the whole file each. Linked
+// zeros by comparing memory (AllZeros), about the whole file each. Linked
 // before the library, this one is taken. Built with -fno-builtin, so that
 // the compiler does not turn it back into a call of itself; its word loads
 // are the compiler's own (__builtin_memcpy), never a call.

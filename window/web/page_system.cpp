@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "file_exists.h"
 #include "file_save.h"
 #include "memory_budget.h"
 #include "page_commit.h"
@@ -48,6 +49,12 @@ bool FileExists(const std::string& /*name*/) {
     return false;
 }
 
+// The browser holds a saved file outside the module's memory, which is all
+// the budget counts.
+bool SaveHeldInMemory(const std::string& /*name*/) {
+    return false;
+}
+
 // The page's script takes the bytes piece by piece, each as its bytes up to
 // its run of trailing zeros and the length of that run, which the browser
 // gives without a copy (a file's extension, a Blob that repeats one block
@@ -82,7 +89,7 @@ std::optional<std::uint64_t> MemoryBudget() {
 // The heap's pages are the module's memory, there once the allocation has
 // returned; all zeros where the allocation reached past the break.
 Commit CommitPages(std::uint8_t* bytes, std::size_t size) {
-    return bytes == zeroedStart && size <= zeroedSize ? Commit::kZeroed : Commit::kBacked;
+    return bytes == zeroedStart && size <= zeroedSize ? Commit::kProvidedZeros : Commit::kBacked;
 }
 
 }  // namespace tesm
