@@ -4,8 +4,8 @@
 #   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh),
 #      and the page tesmweb.html in Chromium and Firefox (tests/web/run.sh)
 #   3. the Debian packages, built in build-deb/ and tested in throwaway Debian
-#      systems (scripts/package-test.sh); beside the steps after it, the same
-#      with tesmcon and tesmwin installed (scripts/package-test-installed.sh)
+#      systems (scripts/package-test.sh), then the same with tesmcon and tesmwin
+#      installed (scripts/package-test-installed.sh)
 #   4. a release of the commit, and one from its source archive, compared file
 #      by file (scripts/release-reproducible-test.sh)
 #   5. the suite again in build-asan/ under AddressSanitizer and
@@ -39,12 +39,7 @@ bash "$root/tests/desktop/run.sh" "$root/build"
 # The page in Chromium and Firefox, driven as a person drives it.
 bash "$root/tests/web/run.sh" "$root/build-web"
 "$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
-# The package test again with tesmcon and tesmwin installed, in a throwaway
-# system: it needs nothing of the host's, so it runs beside the steps after it.
-installed_log=$(mktemp)
-"$root/scripts/package-test-installed.sh" >"$installed_log" 2>&1 &
-installed_test=$!
-trap 'kill "$installed_test" 2>/dev/null || true; rm -f "$installed_log"' EXIT
+"$root/scripts/package-test-installed.sh"  # the same with tesmcon and tesmwin installed, in a throwaway system
 "$root/scripts/release-reproducible-test.sh"  # a release, and one from its source archive, compared
 
 "$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
@@ -54,7 +49,3 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 "$root/scripts/static-checks.sh" "$root/build"
 
 "$root/scripts/windows-test.sh"
-
-wait "$installed_test" && status=0 || status=$?
-cat "$installed_log"
-exit "$status"
