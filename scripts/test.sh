@@ -14,9 +14,10 @@
 #   7. the static checks (scripts/static-checks.sh)
 #   8. the Windows builds and their tests under wine (scripts/windows-test.sh)
 # Run as root: it installs what is missing, mounts small file systems and makes
-# throwaway systems; the host's installed packages stay as they were. It took 1974 s on 15 cores for a fresh clone with
-# the packages in place (CI, 2026-12-31); a new machine first installs Qt,
-# clang, mingw-w64, wine and the rest.
+# throwaway systems; the host's installed packages stay as they were. On
+# 15 cores, fresh clones with the packages in place took about 34 minutes
+# (2026-12-31: steps 1-4 21 min, 5-8 13 min); a new machine first installs
+# Qt, clang, mingw-w64, wine, emscripten, the browsers and the rest.
 # --quick: step 1 alone (set up, build, CTest), the development loop's tier;
 # as a normal user the tests that need root skip.
 # Usage: scripts/test.sh [--quick]
