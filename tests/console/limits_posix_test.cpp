@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -131,6 +132,17 @@ constexpr char kNoAddressSpaceLimit[] =
     "AddressSanitizer reserves terabytes of address space, so the program cannot start under "
     "a lowered address-space limit";
 
+// A cross build's tests run the programs under a user-mode emulator, named
+// by TESM_TEST_EMULATOR, which maps the emulated program's memory in
+// address space of its own: the limit then is the emulator's, not the
+// program's.
+const char* EmulatorOfThePrograms() {
+    const char* emulator = std::getenv("TESM_TEST_EMULATOR");
+    return emulator != nullptr && *emulator != '\0' ? emulator : nullptr;
+}
+constexpr char kEmulatedAddressSpace[] =
+    "a lowered address-space limit binds the emulator, not the program it runs: ";
+
 // One second of 1,000,000,000 bytes, written to m.wav...
 const std::vector<std::string> kUnallocatableRun{"-s", "1", "-h", "1000000000", "-t", "1",
                                                  "m.wav"};
@@ -151,6 +163,9 @@ TEST(LimitsTest, BlockThatCannotBeAllocatedGivesMemoryErrorAndTheHeaderAlone) {
     if (!kAddressSpaceCanBeLimited) {
         GTEST_SKIP() << kNoAddressSpaceLimit;
     }
+    if (const char* emulator = EmulatorOfThePrograms()) {
+        GTEST_SKIP() << kEmulatedAddressSpace << emulator;
+    }
     const ScratchFolder folder;
     ChildHooks addressSpaceLimit;
     addressSpaceLimit.beforeExec = LimitAddressSpace;
@@ -164,6 +179,9 @@ TEST(LimitsTest, BlockThatCannotBeAllocatedGivesMemoryErrorAndTheHeaderAlone) {
 TEST(LimitsTest, ClosedStandardDescriptorsKeepTheMessageOutOfTheFile) {
     if (!kAddressSpaceCanBeLimited) {
         GTEST_SKIP() << kNoAddressSpaceLimit;
+    }
+    if (const char* emulator = EmulatorOfThePrograms()) {
+        GTEST_SKIP() << kEmulatedAddressSpace << emulator;
     }
     struct Case {
         const char* closed;

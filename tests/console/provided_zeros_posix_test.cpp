@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -186,6 +187,16 @@ private:
     bool mounted_ = false;
 };
 
+// The initial user namespace maps every id to itself; one made within it
+// maps fewer.
+bool InTheHostsUserNamespace() {
+    std::ifstream map("/proc/self/uid_map");
+    std::uint64_t inside = 0;
+    std::uint64_t outside = 0;
+    std::uint64_t count = 0;
+    return map >> inside >> outside >> count && inside == 0 && outside == 0 && count == 4294967295u;
+}
+
 TEST(ProvidedZerosTest, AFullDiskGivesWriteErrorAndWhatTheWritesLeave) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "mounting a small file system needs root";
@@ -200,6 +211,9 @@ TEST(ProvidedZerosTest, AFullDiskGivesWriteErrorAndWhatTheWritesLeave) {
         SCOPED_TRACE(type);
         if (std::string(type) == "ext4" && !std::filesystem::exists("/dev/loop-control")) {
             GTEST_SKIP() << "no loop devices here to mount a small ext4 on";
+        }
+        if (std::string(type) == "ext4" && !InTheHostsUserNamespace()) {
+            GTEST_SKIP() << "root of a user namespace may mount no ext4 of a loop device";
         }
         const ScratchFolder folder;
         auto partialFile = [&](const std::vector<std::string>& arguments) {

@@ -93,7 +93,11 @@ TEST(MemoryStreamTest, ItsRoomIsBackedWhenItIsMade) {
     constexpr std::size_t kRoom = (std::size_t{64} << 20) + 44;
     for (const bool hugePagesDisabled : {false, true}) {
         SCOPED_TRACE(hugePagesDisabled ? "huge pages disabled" : "huge pages as the system has them");
-        ASSERT_EQ(::prctl(PR_SET_THP_DISABLE, hugePagesDisabled ? 1 : 0, 0, 0, 0), 0);
+        if (::prctl(PR_SET_THP_DISABLE, hugePagesDisabled ? 1 : 0, 0, 0, 0) != 0) {
+            // (qemu-user, for one, passes no such prctl on.)
+            ASSERT_EQ(errno, EINVAL) << "prctl(PR_SET_THP_DISABLE)";
+            GTEST_SKIP() << "this system lets no process choose whether it has huge pages";
+        }
         const std::uint8_t* room = nullptr;
         auto stream = MemoryStream::Create(kRoom, [&](std::size_t size) {
             std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
