@@ -6,6 +6,13 @@
 # include as well, or empty.
 # language: the version texts' language as four hex digits (0409 English,
 # 0411 Japanese).
+
+# Who makes tesm (the programs' CompanyName, the ZIP's and the installer's
+# vendor) and the licence's copyright line (their LegalCopyright).
+set(TESM_VENDOR "tesm developers")
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE TESM_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+
 function(tesm_windows_resources out program description language manifest_in extra)
     set(folder ${CMAKE_CURRENT_BINARY_DIR})
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${folder}/${program}-version.rc @ONLY)

@@ -3,7 +3,8 @@
 # wixl): BUILD_DIR/NAME.msi, where NAME is the ZIP's name (tesm-VERSION-win32),
 # holding what the ZIP holds. The version, vendor and target come from the
 # configured build; VERSION, when given, stands in for the version (an older
-# installer for the upgrade test). The result depends on its inputs alone:
+# installer for the upgrade test); the programs' file versions go into its
+# File table (scripts/msi-file-versions.py). The result depends on its inputs alone:
 # the package code is derived from them, and the summary's times and the
 # files' dates in the cabinet are SOURCE_DATE_EPOCH (default: the time of
 # the last commit). Prints the installer's path.
@@ -41,11 +42,12 @@ listed=$(cd "$payload" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' '
 expected=$(printf '%s\n' "${files[@]}" | sort | tr '\n' ' ')
 [ "$listed" = "$expected" ] || { echo "$build installs $listed, expected $expected" >&2; exit 1; }
 touch -d "@$epoch" "$payload"/*
-# The program's own icon (its MAINICON group) for the Start menu and the list
-# of programs, beside the files: the .exe itself would be stored again.
+# The icon at 16 to 256 pixels that the Windows build made (the .ico of
+# window/win32/) for the Start menu and the list of programs, beside the
+# files: the .exe itself would be stored again.
 icon=$build/msi-icon/tesmwin.ico  # where packaging/tesm.wxs looks for it
 mkdir -p "${icon%/*}"
-wrestool -x -t 14 -n MAINICON -o "$icon" "$payload/tesmwin.exe"
+cp "$build/window/win32/tesmwin.ico" "$icon"
 touch -d "@$epoch" "$icon"
 
 # A product code for each target and version (a major upgrade needs a new
@@ -63,6 +65,7 @@ package_code=$(name_uuid "tesm:package:${inputs%% *}")
 # dates as local time: UTC for every builder.
 (cd "$payload" && TZ=UTC wixl -a "$platform" "${defines[@]}" -D "ProductCode=$product_code" \
     -o "$msi.new" "$root/packaging/tesm.wxs")
+"$root/scripts/msi-file-versions.py" "$msi.new" "$payload"
 "$root/scripts/msi-summary.py" "$msi.new" "$package_code" "$epoch"
 mv "$msi.new" "$msi"
 echo "$msi"

@@ -2,8 +2,9 @@
 # Builds tesmcon, tesmwin and their tests for 32- and 64-bit Windows with
 # mingw-w64 and runs them under wine on a virtual display of its own, the
 # window's also at 120 and 144 DPI; then the desktop scenarios against the
-# 32-bit tesmwin.exe, each target's ZIP (scripts/windows-zip.sh) and its
-# installer (scripts/msi-test.sh). The set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
+# 32-bit tesmwin.exe, and each target's ZIP (scripts/windows-zip.sh). The
+# installers are the release's, tested there (scripts/msi-test.sh). The
+# set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
 # commands and stops).
 # Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...   (default: both)
 set -euo pipefail
@@ -14,7 +15,7 @@ targets=("$@")
 
 "$root/scripts/need-wine.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
     xvfb xauth openbox x11-utils fonts-ipafont-gothic \
-    xdotool imagemagick librsvg2-bin python3 python3-xlib libsndfile1
+    xdotool imagemagick librsvg2-bin icoutils python3 python3-xlib libsndfile1
 
 source "$root/scripts/wine-environment.sh"
 
@@ -64,6 +65,4 @@ for target in "${targets[@]}"; do
 
     # What a Windows user downloads: both programs, the README and the licence, no folder.
     "$root/scripts/windows-zip.sh" "$target" "$build" >/dev/null
-    # The installer of the same files: built twice, installed under wine.
-    "$root/scripts/msi-test.sh" "$build"
 done

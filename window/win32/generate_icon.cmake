@@ -31,6 +31,9 @@ function(append_number value count)
     set(bytes "${bytes}" PARENT_SCOPE)
 endfunction()
 
+# The image's resource id: above those windres gives, from 1 up, to the
+# images of an ICON statement in the same resources.
+set(image_id 100)
 set(pixel_bytes 512)  # 32 rows of 16 bytes
 set(mask_bytes 128)   # 32 rows of 4 bytes, all 0: opaque
 # BITMAPINFOHEADER; the height counts the colour image and its mask.
@@ -73,8 +76,8 @@ list(LENGTH bytes image_bytes)
 
 set(icon_bytes "${bytes}")
 set(bytes "")
-# The icon group: one entry, image 1 of 32 x 32, 16 colours, 4 bits.
-foreach(field IN ITEMS 0:2 1:2 1:2 32:1 32:1 16:1 0:1 1:2 4:2 ${image_bytes}:4 1:2)
+# The icon group: one entry, the image of 32 x 32, 16 colours, 4 bits.
+foreach(field IN ITEMS 0:2 1:2 1:2 32:1 32:1 16:1 0:1 1:2 4:2 ${image_bytes}:4 ${image_id}:2)
     string(REPLACE ":" ";" field "${field}")
     append_number(${field})
 endforeach()
@@ -103,8 +106,8 @@ words(icon_words ${icon_bytes})
 words(group_words ${group_bytes})
 
 file(WRITE "${OUTPUT}" "// Written by generate_icon.cmake from MAINICON.xpm; do not edit.
-// Image 1 (type 3, an icon image) and its group MAINICON (type 14).
-1 3
+// Image ${image_id} (type 3, an icon image) and its group MAINICON (type 14).
+${image_id} 3
 BEGIN${icon_words}
 END
 

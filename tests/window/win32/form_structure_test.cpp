@@ -357,7 +357,12 @@ XpmPicture ReadXpm(const char* path) {
 TEST(ProgramIcon, IsTheXpmPictureIn16Colours) {
     HRSRC group = FindResourceW(nullptr, L"MAINICON", MAKEINTRESOURCEW(14));
     ASSERT_NE(group, nullptr);
-    HRSRC image = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(3));
+    // The group: a 6-byte header with the count, then 14-byte entries, each
+    // ending in its image's resource id.
+    const auto* entries = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, group)));
+    ASSERT_EQ(entries[4] | entries[5] << 8, 1);
+    const int image_id = entries[6 + 12] | entries[6 + 13] << 8;
+    HRSRC image = FindResourceW(nullptr, MAKEINTRESOURCEW(image_id), MAKEINTRESOURCEW(3));
     ASSERT_NE(image, nullptr);
     const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, image)));
     const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
