@@ -29,5 +29,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 echo "Installing the missing Debian packages: ${missing[*]}" >&2
-"$root/scripts/apt-get.sh" update
-"$root/scripts/apt-get.sh" install "${install_options[@]}" "${missing[@]}" >/dev/null
+# One install at a time: the suite's two lanes may both be installing, and
+# apt-get update waits for no other's lock on the package lists.
+(
+    flock 9
+    "$root/scripts/apt-get.sh" update
+    "$root/scripts/apt-get.sh" install "${install_options[@]}" "${missing[@]}" >/dev/null
+) 9>>/run/tesm-need-packages.lock

@@ -158,6 +158,12 @@ old_single_package() {
     echo "$old"
 }
 old=$(old_single_package) || fail "the single tesm package of before could not be built"
+# A copy of the run's own: piuparts stops whatever it finds using a folder
+# it bind-mounts, so a shared one would stop another run's apt reading it.
+if [ -n "$old" ]; then
+    cp -r "$old" "$work/tesm-before"
+    old=$work/tesm-before
+fi
 # piuparts adds the old package's folder to the system's sources, as a
 # script of its own, before it reads them.
 mkdir "$work/piuparts-scripts"

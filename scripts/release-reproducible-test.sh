@@ -5,11 +5,14 @@
 # another time zone and umask), and meanwhile rebuilds the first release's
 # Debian source package as a packager does (dpkg-source -x, dpkg-buildpackage
 # -us -uc) in a third folder; compares every file of the two dist/ folders
-# and the rebuilt packages with the release's byte by byte. On a difference
-# it shows diffoscope's report of each file that differs and keeps all.
-# Run as root, like the release. Uncommitted changes are not tested: the
-# release takes the commit.
-# Usage: [JOBS=N] scripts/release-reproducible-test.sh
+# and the rebuilt packages with the release's byte by byte. The second
+# release and the rebuild leave out the tests and checks the first has run
+# on the same source (release.sh --unchecked, DEB_BUILD_OPTIONS=nocheck),
+# which write nothing into a package. On a difference it shows diffoscope's
+# report of each file that differs and keeps all. With DIST_DIR, the first
+# release's dist/ is copied there. Run as root, like the release.
+# Uncommitted changes are not tested: the release takes the commit.
+# Usage: [JOBS=N] scripts/release-reproducible-test.sh [DIST_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -29,9 +32,9 @@ trap '[ $keep = yes ] || rm -rf "$work"' EXIT
 first=$work/a
 second=$work/a-source-archive-in-a-folder-with-a-longer/path
 packager=$work/packager
-release() {  # FOLDER UMASK TZ
-    echo "release of ${commit:0:12} in $1 (umask $2, TZ=$3)" >&2
-    (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH TZ="$3" bash scripts/release.sh >"$1.log" 2>&1) \
+release() {  # FOLDER UMASK TZ [RELEASE_OPTION]
+    echo "release of ${commit:0:12} in $1 (umask $2, TZ=$3) ${4:-}" >&2
+    (cd "$1" && umask "$2" && env -u SOURCE_DATE_EPOCH TZ="$3" bash scripts/release.sh ${4:+"$4"} >"$1.log" 2>&1) \
         || fail "the release in $1 failed: $(tail -n 20 "$1.log")"
 }
 git clone --quiet --no-checkout "$root" "$first"
@@ -48,12 +51,12 @@ mkdir -p "$packager" "$(dirname "$second")"
 (
     cd "$packager"
     dpkg-source -x "$first/dist/tesm_"*.dsc source >/dev/null
-    cd source && dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}" >"$packager.log" 2>&1
+    cd source && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}" >"$packager.log" 2>&1
 ) &
 rebuild=$!
 tar -xzf "$first/dist/tesm-$version.tar.gz" -C "$work"
 mv "$work/tesm-$version" "$second"
-release "$second" 0002 YST+12
+release "$second" 0002 YST+12 --unchecked
 wait "$rebuild" || fail "dpkg-buildpackage of the source package failed: $(tail -n 20 "$packager.log")"
 
 listing() { (cd "$1/dist" && find . -type f | LC_ALL=C sort); }
@@ -83,3 +86,4 @@ if ((${#left[@]})); then
 fi
 echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds, and the packager's $(find "$packager" -maxdepth 1 -name '*.deb' | wc -l) packages the release's:" >&2
 cat "$first/dist/SHA256SUMS" >&2
+[ -z "${1:-}" ] || { rm -rf "$1"; cp -r "$first/dist" "$1"; }

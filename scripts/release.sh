@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes a release into dist/ and checks it: the source archive, and from it
-# the Debian source package and packages (scripts/package-test.sh), the two
+# the Debian source package and packages (scripts/package-test.sh), the
+# arm64 packages (scripts/arm64-test.sh), the two
 # Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
 # (scripts/msi-test.sh), the page tesmweb.html (scripts/web-build.sh) and
 # SHA256SUMS. Made from a checkout's last commit,
@@ -9,14 +10,22 @@
 # lacks, and tests the packages in throwaway systems, never on the host.
 # Every file of dist/ depends on the commit alone, not on the folder, the
 # time, the time zone or the umask of the run
-# (scripts/release-reproducible-test.sh).
-# Usage: [JOBS=N] scripts/release.sh
+# (scripts/release-reproducible-test.sh). --unchecked makes the same files
+# without their tests and checks (that test's second build, of a source the
+# first has checked).
+# Usage: [JOBS=N] scripts/release.sh [--unchecked]
 set -euo pipefail
 # Modes and the ZIPs' DOS times (local time) the same for every caller.
 umask 022
 export TZ=UTC
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$root/dist
+checked=yes
+case "${1:-}" in
+    "") ;;
+    --unchecked) checked=no ;;
+    *) echo "usage: $0 [--unchecked]" >&2; exit 2 ;;
+esac
 
 fail() {
     echo "release: $*" >&2
@@ -64,19 +73,34 @@ tar -C "$work" --format=pax --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 
     -c "tesm-$version" | gzip -9n >"$dist/$source_archive"
 echo "$source_archive: the source of ${commit:0:12}"
 
-# The packages, built and checked by the source's own test, as
-# dpkg-buildpackage builds them anywhere: their time is the changelog's.
-env -u SOURCE_DATE_EPOCH "$source/scripts/package-test.sh" "$work/deb"
+# The packages, and the arm64 ones cross-built from the same debian/, built
+# and checked by the source's own tests, as dpkg-buildpackage builds them
+# anywhere: their time is the changelog's.
+if [ $checked = yes ]; then
+    env -u SOURCE_DATE_EPOCH "$source/scripts/package-test.sh" "$work/deb"
+    env -u SOURCE_DATE_EPOCH "$source/scripts/arm64-test.sh" "$work/arm64"
+else
+    env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck "$source/scripts/package-build.sh" "$work/deb" >/dev/null
+    env -u SOURCE_DATE_EPOCH "$source/scripts/arm64-test.sh" --build-only "$work/arm64" >/dev/null
+fi
 (cd "$work/deb" && cp -- *.deb ./*.dsc ./*.orig.tar.* ./*.debian.tar.* "$dist/")
+cp -- "$work/arm64/"*_arm64.deb "$dist/"
 
+built_before=""
 for target in i686 x86_64; do
     build=$work/$target
     zip=$("$source/scripts/windows-zip.sh" "$target" "$build" -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF "-DCMAKE_CXX_FLAGS=$prefix_map")
     cp "$zip" "$dist/"
-    # The installer: its dates those of the last commit, as the programs'.
-    "$source/scripts/msi-test.sh" "$build"
+    # The installer: its dates those of the last commit, as the programs';
+    # the 64-bit one also tested beside the 32-bit one built before it.
+    if [ $checked = yes ]; then
+        "$source/scripts/msi-test.sh" "$build" ${built_before:+"$built_before"}
+    else
+        "$source/scripts/msi-build.sh" "$build" >/dev/null
+    fi
     cp "${zip%.zip}.msi" "$dist/"
+    built_before=$build
 done
 
 # The window as one page for any browser: its build stamps no time and names
