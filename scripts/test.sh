@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test of the project, in this order:
+# Sets up, builds and runs every test of the project, in two lanes side by
+# side. This one, on the checkout's own build folders:
 #   1. the suite (CTest) in build/, warnings as errors, with the benchmark programs
 #   2. the desktop tests: tesmwin on a real X display (tests/desktop/run.sh),
 #      and the page tesmweb.html in Chromium and Firefox (tests/web/run.sh)
-#   3. the Debian packages, built in build-deb/ and tested in throwaway Debian
-#      systems (scripts/package-test.sh), then the same with tesmcon and tesmwin
-#      installed (scripts/package-test-installed.sh)
-#   4. a release of the commit, and one from its source archive, compared file
-#      by file (scripts/release-reproducible-test.sh)
-#   5. the suite again in build-asan/ under AddressSanitizer and
+#   3. the suite again in build-asan/ under AddressSanitizer and
 #      UndefinedBehaviorSanitizer
-#   6. the fuzzers, 20 s each (scripts/fuzz.sh)
-#   7. the static checks (scripts/static-checks.sh)
-#   8. the Windows builds and their tests under wine (scripts/windows-test.sh)
+#   4. the fuzzers, 20 s each (scripts/fuzz.sh)
+#   5. the static checks (scripts/static-checks.sh)
+#   6. the Windows builds and their tests under wine (scripts/windows-test.sh)
+# The other, at a lower priority (so that the window's tests keep their
+# timing), on clones and throwaway systems of its own:
+#   a. a release of the commit, with its package test (scripts/package-test.sh)
+#      and the arm64 packages (scripts/arm64-test.sh), and one from its source
+#      archive, compared file by file (scripts/release-reproducible-test.sh);
+#      the first's dist/ kept in build-release/
+#   b. the package test again with tesmcon and tesmwin of that release
+#      installed, in a throwaway system (scripts/package-test-installed.sh)
 # Run as root: it installs what is missing, mounts small file systems and makes
-# throwaway systems; the host's installed packages stay as they were. On
-# 15 cores, fresh clones with the packages in place took about 34 minutes
-# (2026-12-31: steps 1-4 21 min, 5-8 13 min); a new machine first installs
-# Qt, clang, mingw-w64, wine, emscripten, the browsers and the rest.
+# throwaway systems; the host's installed packages stay as they were. On 2
+# cores (taskset -c 0,1) a fresh clone with the packages in place took 39 min
+# (2027-01-01, 4,273 CPU-seconds); a new machine first installs Qt, clang,
+# mingw-w64, wine, emscripten, the browsers and the rest.
 # --quick: step 1 alone (set up, build, CTest), the development loop's tier;
 # as a normal user the tests that need root skip.
 # Usage: scripts/test.sh [--quick]
@@ -31,6 +35,18 @@ case "${1:-}" in
     *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
+if ((!quick)); then
+    # Its own session, so that an end of this run stops all of it.
+    lane_log=$(mktemp)
+    # shellcheck disable=SC2016 # expanded by the lane's bash
+    setsid nice -n 10 bash -c '"$1/scripts/release-reproducible-test.sh" "$1/build-release" \
+        && "$1/scripts/package-test-installed.sh" "$1/build-release"' lane "$root" >"$lane_log" 2>&1 &
+    lane=$!
+    trap 'kill -- -"$lane" 2>/dev/null || true; rm -f "$lane_log"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+fi
+
 # The benchmark programs too, so that they build cleanly and are checked.
 "$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON -DTESM_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
@@ -39,14 +55,18 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 bash "$root/tests/desktop/run.sh" "$root/build"
 # The page in Chromium and Firefox, driven as a person drives it.
 bash "$root/tests/web/run.sh" "$root/build-web"
-"$root/scripts/package-test.sh"  # the Debian packages, built in build-deb/
-"$root/scripts/package-test-installed.sh"  # the same with tesmcon and tesmwin installed, in a throwaway system
-"$root/scripts/release-reproducible-test.sh"  # a release, and one from its source archive, compared
 
-"$root/scripts/setup.sh" "$root/build-asan" -DTESM_WERROR=ON -DTESM_SANITIZE=ON
+# Unoptimised: it builds in half the time, and the sanitizers see every access.
+"$root/scripts/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTESM_WERROR=ON -DTESM_SANITIZE=ON
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 "$root/scripts/fuzz.sh" 20  # longer runs by hand: HACKING.md
 "$root/scripts/static-checks.sh" "$root/build"
 
 "$root/scripts/windows-test.sh"
+
+echo "waiting for the release lane" >&2
+wait "$lane" && status=0 || status=$?
+cat "$lane_log"
+((status == 0)) || echo "test: the release lane failed (status $status)" >&2
+exit "$status"
