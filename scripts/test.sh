@@ -19,8 +19,8 @@
 #      installed, in a throwaway system (scripts/package-test-installed.sh)
 # Run as root: it installs what is missing, mounts small file systems and makes
 # throwaway systems; the host's installed packages stay as they were. On 2
-# cores (taskset -c 0,1) a fresh clone with the packages in place took 39 min
-# (2027-01-01, 4,273 CPU-seconds); a new machine first installs Qt, clang,
+# cores (taskset -c 0,1) a fresh clone with the packages in place took 30 min,
+# on 15 cores 16 (2027-01-01); a new machine first installs Qt, clang,
 # mingw-w64, wine, emscripten, the browsers and the rest.
 # --quick: step 1 alone (set up, build, CTest), the development loop's tier;
 # as a normal user the tests that need root skip.
