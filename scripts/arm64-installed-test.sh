@@ -24,14 +24,8 @@ sed -n "s/^Tests: //p" debian/tests/control | tr " " "\n" | while read -r test; 
 done
 echo "debian/tests: passed $(sed -n 's/^Tests: //p' debian/tests/control | xargs)"
 
-# True once COMMAND succeeds, polling for up to a minute.
-wait_for() {
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=wait-for.sh
+. /tesm/source/scripts/wait-for.sh
 # The window of tesmwin by its class (its title is the caption; Qt's 1x1
 # leader window bears the program's name), into window.
 main_window() {

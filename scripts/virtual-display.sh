@@ -29,15 +29,8 @@ while (($#)); do
 done
 log() { if [ -n "$logs" ]; then echo "$logs/$1"; else echo /dev/null; fi; }
 
-# True once the condition holds, polling for up to a minute (a first start
-# of openbox on a new, busy machine also fills the font cache).
-wait_for() {
-    for _ in $(seq 600); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=wait-for.sh
+source "$(dirname "$0")/wait-for.sh"
 
 for number in $(seq "$first" "$last"); do
     # A lock or socket of that number: another server has it.
