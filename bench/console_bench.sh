@@ -17,7 +17,7 @@ rows=("${@:2}")
 ((${#rows[@]})) || rows=(a b c d)
 
 # The tools the comparison needs besides the project's own packages.
-"$root/scripts/need-packages.sh" sox time
+"$root/scripts/need-packages.sh" pictures-and-benchmarks
 
 if [ -z "${TESMCON:-}" ]; then
     "$root/scripts/setup.sh" "$root/build-bench-console" -DCMAKE_BUILD_TYPE=Release \

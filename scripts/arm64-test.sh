@@ -31,7 +31,7 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: the throwaway systems need it"
-"$root/scripts/need-packages.sh" lintian dpkg-dev
+"$root/scripts/need-packages.sh" packaging
 
 upstream=$("$root/scripts/project-version.sh")
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
@@ -133,7 +133,7 @@ register_qemu() {  # SYSTEM
 export -f build_in_system test_in_arm64_system register_qemu fail
 export root out cache jobs upstream checks build_options
 if [ "$checks" = all ]; then
-    "$root/scripts/need-packages.sh" xvfb openbox x11-utils libsndfile1
+    "$root/scripts/need-packages.sh" desktop
     read -r DISPLAY xvfb openbox < <("$root/scripts/virtual-display.sh" start 140 199)
     export DISPLAY
     trap 'kill "$openbox" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT

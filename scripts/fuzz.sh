@@ -11,7 +11,7 @@ seconds=${1:-60}
 build="$root/build-fuzz"
 
 # The project's own packages (the fuzz build configures the whole project), and clang.
-"$root/scripts/need-packages.sh" --project clang-14 libclang-rt-14-dev
+"$root/scripts/need-packages.sh" project checks
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++-14 \
     -DTESM_FUZZ=ON -DTESM_SANITIZE=ON -DTESM_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null

@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 (($# >= 1 && $# <= 2)) || { echo "usage: $0 BUILD_DIR [VERSION]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
-"$root/scripts/need-packages.sh" wixl gir1.2-libmsi-1.0 python3-gi icoutils >&2
+"$root/scripts/need-packages.sh" installer >&2
 
 # What CPack was configured with for the ZIP of this build.
 cpack_value() {

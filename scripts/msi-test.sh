@@ -21,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 (($# >= 1 && $# <= 2)) || { echo "usage: $0 BUILD_DIR [OTHER_BUILD_DIR]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 other_build=${2:+$(cd "$2" && pwd)}
-"$root/scripts/need-wine.sh" msitools icoutils diffoscope-minimal
+"$root/scripts/need-packages.sh" windows installer wine
 
 fail() {
     echo "msi-test: $*" >&2

@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-deb}")
 
-"$root/scripts/need-packages.sh" --project build-essential debhelper dpkg-dev
+"$root/scripts/need-packages.sh" packaging
 
 upstream=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version | sed 's/-[^-]*$//')
 # The orig tarball's times: the changelog's, as dpkg-buildpackage takes them.

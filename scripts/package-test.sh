@@ -21,9 +21,7 @@ fail() {
 if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
     fail "$build is a test build; the packages need a folder of their own (default build-deb/)"
 fi
-"$root/scripts/need-packages.sh" desktop-file-utils mandoc dpkg-dev file lintian appstream \
-    librsvg2-bin imagemagick g++-mingw-w64-i686 python3 libsndfile1 piuparts autopkgtest mmdebstrap git
-"$root/scripts/need-packages.sh" --project build-essential debhelper
+"$root/scripts/need-packages.sh" project packaging windows
 [ $tools_only = no ] || exit 0
 # The host's tesm packages (and autopkgtest's on a run on the host itself),
 # as they were at the end: others on the machine may install other packages

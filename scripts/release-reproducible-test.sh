@@ -22,7 +22,7 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root, as the release does"
-"$root/scripts/need-packages.sh" dpkg-dev
+"$root/scripts/need-packages.sh" packaging
 commit=$(git -C "$root" rev-parse HEAD)
 version=$("$root/scripts/project-version.sh")
 work=$(mktemp -d)
@@ -74,10 +74,6 @@ for deb in "$packager"/*.deb; do
 done
 if ((${#left[@]})); then
     keep=yes
-    # Without its recommendations (tools for many other formats, a kernel's
-    # among them): the packages, programs and archives of a release it reads
-    # with libarchive, binutils and zipinfo.
-    "$root/scripts/need-packages.sh" --no-recommends diffoscope-minimal unzip
     for i in "${!left[@]}"; do
         echo "== ${right[$i]} differs from ${left[$i]}:" >&2
         diffoscope --text - "${left[$i]}" "${right[$i]}" | head -n 100 >&2 || true

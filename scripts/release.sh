@@ -34,7 +34,7 @@ fail() {
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: it installs what it lacks, and the package checks need it"
 # The Windows builds: mingw-w64, and icotool for the programs' icon.
-"$root/scripts/need-packages.sh" --project git g++-mingw-w64-i686 g++-mingw-w64-x86-64 icoutils
+"$root/scripts/need-packages.sh" project packaging windows installer page
 version=$("$root/scripts/project-version.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

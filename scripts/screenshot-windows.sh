@@ -14,8 +14,7 @@ fi
 [[ "$dpi" =~ ^[1-9][0-9]*$ ]] || { echo "--dpi: not a number: $dpi" >&2; exit 2; }
 output=$(realpath -m "${1:-tesmwin-windows.png}")
 
-"$root/scripts/need-packages.sh" g++-mingw-w64-i686 wine wine32:i386 xvfb xauth openbox \
-    x11-utils xdotool imagemagick fonts-ipafont-gothic
+"$root/scripts/need-packages.sh" windows wine
 build="$root/build-win32"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
 cmake --build "$build" --target tesmwin --parallel "$(nproc)" >/dev/null

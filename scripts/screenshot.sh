@@ -24,7 +24,7 @@ output=$(realpath -m "${1:-tesmwin.png}")
 mkdir -p "$(dirname "$output")"
 
 # The screenshot's own tools, beside what the build needs.
-"$root/scripts/need-packages.sh" xvfb imagemagick x11-utils x11-xserver-utils
+"$root/scripts/need-packages.sh" pictures-and-benchmarks
 "$root/scripts/setup.sh" "$root/build" >/dev/null
 
 # A small screen; without a window manager there is no frame, so the

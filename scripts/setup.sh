@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
 shift
 
-"$root/scripts/need-packages.sh" --project
+"$root/scripts/need-packages.sh" project
 
 echo "Configuring $build_dir" >&2
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it was given them
 
-"$root/scripts/need-packages.sh" --project clang-tidy-14 cppcheck python3
+"$root/scripts/need-packages.sh" project checks
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
 
 # The project's own source folders: their files are checked, their headers

@@ -17,8 +17,10 @@
 #      the first's dist/ kept in build-release/
 #   b. the package test again with tesmcon and tesmwin of that release
 #      installed, in a throwaway system (scripts/package-test-installed.sh)
-# Run as root: it installs what is missing, mounts small file systems and makes
-# throwaway systems; the host's installed packages stay as they were. On 2
+# Run as root: it first installs every package the steps need (the sections
+# of scripts/debian-packages.txt, puppeteer-core into build-web/), then no
+# more; it mounts small file systems and makes throwaway systems, and the
+# host's installed packages stay as they were. On 2
 # cores (taskset -c 0,1) a fresh clone with the packages in place took 30 min,
 # on 15 cores 16 (2027-01-01); a new machine first installs Qt, clang,
 # mingw-w64, wine, emscripten, the browsers and the rest.
@@ -36,6 +38,13 @@ case "${1:-}" in
 esac
 
 if ((!quick)); then
+    # Every Debian and npm package that any step needs, before the lanes
+    # start: after this no step installs or upgrades a package of the host,
+    # so none changes what another builds with (a step that still lacks one
+    # fails and names it).
+    "$root/scripts/need-packages.sh" --all
+    bash "$root/tests/web/need-puppeteer.sh" "$root/build-web/web-tests" >/dev/null
+    export TESM_PACKAGES_SET_UP=1
     # Its own session, so that an end of this run stops all of it.
     lane_log=$(mktemp)
     # shellcheck disable=SC2016 # expanded by the lane's bash

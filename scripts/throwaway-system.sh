@@ -36,7 +36,7 @@ debian_sources() {
 }
 
 base() {
-    "$root/scripts/need-packages.sh" mmdebstrap >&2
+    "$root/scripts/need-packages.sh" packaging >&2
     local sources
     mapfile -t sources < <(debian_sources)
     ((${#sources[@]})) || fail "no Debian $suite mirror in /etc/apt/sources.list*"

@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 build_dir=$(cd "$1" && pwd)
-"$root/scripts/need-packages.sh" --no-recommends emscripten python3
+"$root/scripts/need-packages.sh" page
 
 # emscripten runs its JavaScript tools with the machine's node, which finds
 # Debian's node-acorn there only when told.

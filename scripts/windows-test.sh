@@ -13,9 +13,7 @@ jobs=${JOBS:-$(nproc)}  # JOBS=N to share the machine
 targets=("$@")
 ((${#targets[@]})) || targets=(i686 x86_64)
 
-"$root/scripts/need-wine.sh" g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest \
-    xvfb xauth openbox x11-utils fonts-ipafont-gothic \
-    xdotool imagemagick librsvg2-bin icoutils python3 python3-xlib libsndfile1
+"$root/scripts/need-packages.sh" windows wine
 
 source "$root/scripts/wine-environment.sh"
 

@@ -7,8 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$1"
 work=$(cd "$1" && pwd)
-# npm comes with the machine's node where that is not Debian's.
-command -v npm >/dev/null || "$root/scripts/need-packages.sh" npm >&2
+"$root/scripts/need-packages.sh" page >&2
 cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$work/"
 if ! cmp -s "$work/package-lock.json" "$work/node_modules/.installed-lock.json"; then
     (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) >&2

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$1"
 build_dir=$(cd "$1" && pwd)
 # libsndfile1 for the files' second reader (tests/desktop/wave_files.py).
-"$root/scripts/need-packages.sh" chromium firefox-esr libsndfile1 python3
+"$root/scripts/need-packages.sh" page
 bash "$root/scripts/web-build.sh" "$build_dir" >/dev/null
 
 modules=$(bash "$root/tests/web/need-puppeteer.sh" "$build_dir/web-tests")
