@@ -4,10 +4,9 @@
 # debian/tests/control from the source in /tesm/source, and makes a file into
 # /tesm/made through the window on the display DISPLAY.
 set -eu
-fail() {
-    echo "arm64 system: $*" >&2
-    exit 1
-}
+script_name="arm64 system"
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 [ "$(uname -m)" = aarch64 ] || fail "not an arm64 system: $(uname -m)"
 apt="apt-get -q -y --no-install-recommends"
 $apt update >/dev/null

@@ -25,10 +25,9 @@ out=$(realpath -m "${1:-$root/build-arm64}")
 cache=${TESM_SYSTEM_CACHE:-/var/cache/tesm}
 jobs=${JOBS:-6}
 
-fail() {
-    echo "arm64 test: $*" >&2
-    exit 1
-}
+script_name="arm64 test"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: the throwaway systems need it"
 "$root/scripts/need-packages.sh" packaging
@@ -45,10 +44,10 @@ mkdir "$work/source"
     | tar -C "$work/source" --no-same-owner --no-same-permissions -x
 
 # In the amd64 system, on the host's side of its chroot (SYSTEM names it).
+# shellcheck disable=SC2153 # SYSTEM: set by scripts/throwaway-system.sh run
 build_in_system() {
     inside() {
-        chroot "$SYSTEM" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-            DEBIAN_FRONTEND=noninteractive "$@" >>"$out/setup.log" 2>&1 \
+        in_system "$SYSTEM" "$@" >>"$out/setup.log" 2>&1 \
             || { tail -30 "$out/setup.log" >&2; fail "in the amd64 system: $*"; }
     }
     mount --bind "$cache/apt-arm64" "$SYSTEM/var/cache/apt/archives"
@@ -63,8 +62,7 @@ build_in_system() {
     "$root/scripts/user-namespace.sh" bash -c '
         set -euo pipefail
         register_qemu "$SYSTEM"
-        chroot "$SYSTEM" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 TESM_TEST_EMULATOR=qemu-aarch64 \
-            DEB_BUILD_OPTIONS="$build_options" \
+        in_system "$SYSTEM" TESM_TEST_EMULATOR=qemu-aarch64 DEB_BUILD_OPTIONS="$build_options" \
             sh -c "cd /build/tesm-$1 && dpkg-buildpackage -a arm64 -B -us -uc -j$2"' \
         arm64-build "$upstream" "$jobs" >"$out/build.log" 2>&1 \
         || { tail -60 "$out/build.log" >&2; fail "dpkg-buildpackage -a arm64 failed: $out/build.log"; }
@@ -96,8 +94,7 @@ test_in_arm64_system() {
             mkdir "$arm64/dev"
         else
             # (No fresh /proc or /sys in a user namespace: the host'"'"'s /proc.)
-            chroot "$SYSTEM" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-                mmdebstrap --mode=root --arch=arm64 --variant=minbase \
+            in_system "$SYSTEM" mmdebstrap --mode=root --arch=arm64 --variant=minbase \
                 --skip=chroot/mount/proc --skip=chroot/mount/sys \
                 --extract-hook="mount --rbind /proc \"\$1/proc\"" --customize-hook="umount -R \"\$1/proc\"" \
                 bookworm /arm64 "$ARM64_SOURCES"
@@ -114,8 +111,7 @@ test_in_arm64_system() {
         mount --bind "$SYSTEM/tesm/source" "$arm64/tesm/source"
         mount --bind "$SYSTEM/build/debs" "$arm64/tesm/debs"
         mount --bind "$SYSTEM/build/made" "$arm64/tesm/made"
-        chroot "$arm64" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
-            DEBIAN_FRONTEND=noninteractive DISPLAY="$DISPLAY" sh /tesm/source/scripts/arm64-installed-test.sh'
+        in_system "$arm64" DISPLAY="$DISPLAY" sh /tesm/source/scripts/arm64-installed-test.sh'
     cp "$SYSTEM/build/made/"* "$out/"
 }
 
@@ -130,8 +126,8 @@ register_qemu() {  # SYSTEM
     printf '%s' ":qemu-aarch64:M::$magic:$mask:$1/usr/bin/qemu-aarch64-static:FOC" >"$1/run/binfmt_misc/register"
 }
 
-export -f build_in_system test_in_arm64_system register_qemu fail
-export root out cache jobs upstream checks build_options
+export -f build_in_system test_in_arm64_system register_qemu fail in_system
+export root out cache jobs upstream checks build_options script_name
 if [ "$checks" = all ]; then
     "$root/scripts/need-packages.sh" desktop
     read -r DISPLAY xvfb openbox < <("$root/scripts/virtual-display.sh" start 140 199)

@@ -9,10 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 debs=$1
 work=$(mktemp -d)
 
-fail() {
-    echo "package install test: $*" >&2
-    exit 1
-}
+script_name="package install test"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 version=$(dpkg-deb -f "$debs"/tesm_*_all.deb Version)
 deb() { ls "$debs/${1}_${version}_"*.deb; }

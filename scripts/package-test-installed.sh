@@ -5,18 +5,17 @@
 # (scripts/throwaway-system.sh) with the tools of the test and the packages
 # of DEB_DIR (default build-deb/, from an earlier package test, or a
 # release's dist/) installed, runs scripts/package-test.sh on the last commit
-# and compares dpkg -l before and after. The package build there leaves out
-# its unit tests (DEB_BUILD_OPTIONS=nocheck), which the package test on the
-# host has run. Run as root; it takes several minutes (the tools and build
+# and compares dpkg -l before and after. The package build there (in a
+# throwaway system of its own, inside this one) leaves out its unit tests
+# (DEB_BUILD_OPTIONS=nocheck), which the first package test has run. Run as root; it takes several minutes (the tools and build
 # dependencies installed from the mirror, the whole package test).
 # Usage: scripts/package-test-installed.sh [DEB_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-fail() {
-    echo "package test with tesm installed: $*" >&2
-    exit 1
-}
+script_name="package test with tesm installed"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 # Inside the throwaway system, the source at /tesm/source, the packages at /tesm/debs.
 if [ "${1:-}" = --inside ]; then
@@ -42,4 +41,4 @@ trap 'rm -rf "$work"' EXIT
 git -C "$root" archive --prefix=source/ HEAD | tar -x -C "$work"
 # shellcheck disable=SC2016 # $SYSTEM is the throwaway system's, set by it
 "$root/scripts/throwaway-system.sh" run --bind "$work/source" /tesm/source --bind "$debs" /tesm/debs -- \
-    sh -c 'chroot "$SYSTEM" /tesm/source/scripts/package-test-installed.sh --inside'
+    bash -c '. "$0/scripts/common.sh"; in_system "$SYSTEM" /tesm/source/scripts/package-test-installed.sh --inside' "$root"

@@ -12,10 +12,9 @@ tools_only=no
 [ "${1:-}" != --tools ] || { tools_only=yes; shift; }
 build=$(realpath -m "${1:-$root/build-deb}")
 
-fail() {
-    echo "package test: $*" >&2
-    exit 1
-}
+script_name="package test"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: the throwaway systems need it"
 if grep -qs '^BUILD_TESTING:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -189,7 +188,8 @@ check_autopkgtest() {
 check_install() {
     # shellcheck disable=SC2016
     "$root/scripts/throwaway-system.sh" run --bind "$work/source" /tesm/source --bind "$build" /tesm/debs -- \
-        sh -c 'chroot "$SYSTEM" /tesm/source/scripts/package-install-test.sh /tesm/debs'
+        bash -c '. "$0/scripts/common.sh"; in_system "$SYSTEM" /tesm/source/scripts/package-install-test.sh /tesm/debs' \
+        "$root"
 }
 checks=(piuparts_tesmcon piuparts_tesmwin piuparts_tesm autopkgtest install)
 [ -z "$old" ] || checks+=(piuparts_upgrade)

@@ -4,8 +4,12 @@
 # archive, unpacked into a folder of another path length (later, under
 # another time zone and umask), and meanwhile rebuilds the first release's
 # Debian source package as a packager does (dpkg-source -x, dpkg-buildpackage
-# -us -uc) in a third folder; compares every file of the two dist/ folders
-# and the rebuilt packages with the release's byte by byte. The second
+# -us -uc, in a throwaway system) in a third folder; compares every file of
+# the two dist/ folders and the rebuilt packages with the release's byte by
+# byte, but the package builds' .buildinfo records, which must agree in the
+# packages they were built with and the files they made (their time and
+# build options are the run's own), and which are named first when a
+# package differs. The second
 # release and the rebuild leave out the tests and checks the first has run
 # on the same source (release.sh --unchecked, DEB_BUILD_OPTIONS=nocheck),
 # which write nothing into a package. On a difference it shows diffoscope's
@@ -16,10 +20,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-fail() {
-    echo "reproducible release: $*" >&2
-    exit 1
-}
+script_name="reproducible release"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root, as the release does"
 "$root/scripts/need-packages.sh" packaging
@@ -51,7 +54,8 @@ mkdir -p "$packager" "$(dirname "$second")"
 (
     cd "$packager"
     dpkg-source -x "$first/dist/tesm_"*.dsc source >/dev/null
-    cd source && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}" >"$packager.log" 2>&1
+    DEB_BUILD_OPTIONS=nocheck "$root/scripts/throwaway-system.sh" build . source -us -uc -j"${JOBS:-$(nproc)}" \
+        >"$packager.log" 2>&1
 ) &
 rebuild=$!
 tar -xzf "$first/dist/tesm-$version.tar.gz" -C "$work"
@@ -62,24 +66,41 @@ wait "$rebuild" || fail "dpkg-buildpackage of the source package failed: $(tail 
 listing() { (cd "$1/dist" && find . -type f | LC_ALL=C sort); }
 [ "$(listing "$first")" = "$(listing "$second")" ] \
     || { keep=yes; fail "the two dist/ folders hold different files: $(diff <(listing "$first") <(listing "$second"))"; }
-# Each file that differs, as the pair of its two copies.
+# Each file that differs, as the pair of its two copies. A .buildinfo is
+# the record of its build (its time and options the run's own): compared
+# by what the build was made with and what it made, and left out of
+# SHA256SUMS's comparison.
 left=()
 right=()
-compare() { cmp -s "$1" "$2" || { left+=("$1"); right+=("$2"); }; }
+records=()
+compare() {
+    case $1 in
+    *.buildinfo)
+        local differences
+        differences=$("$root/scripts/buildinfo-differences.py" "$1" "$2") \
+            || records+=("${2#"$work"/}, beside ${1#"$work"/}:" "$differences")
+        ;;
+    */SHA256SUMS)
+        cmp -s <(grep -v '\.buildinfo$' "$1") <(grep -v '\.buildinfo$' "$2") || { left+=("$1"); right+=("$2"); } ;;
+    *) cmp -s "$1" "$2" || { left+=("$1"); right+=("$2"); } ;;
+    esac
+}
 while read -r file; do
     compare "$first/dist/$file" "$second/dist/$file"
 done < <(listing "$first")
-for deb in "$packager"/*.deb; do
-    compare "$first/dist/${deb##*/}" "$deb"
+for made in "$packager"/*.deb "$packager"/*.buildinfo; do
+    compare "$first/dist/${made##*/}" "$made"
 done
-if ((${#left[@]})); then
+if ((${#left[@]} + ${#records[@]})); then
     keep=yes
+    # First what the builds were made with, the likeliest cause.
+    ((${#records[@]} == 0)) || printf '== the package builds differ in what they were made with: %s\n%s\n' "${records[@]}" >&2
     for i in "${!left[@]}"; do
         echo "== ${right[$i]} differs from ${left[$i]}:" >&2
         diffoscope --text - "${left[$i]}" "${right[$i]}" | head -n 100 >&2 || true
     done
-    fail "${#left[@]} files differ: ${right[*]} (all kept in $work)"
+    fail "the builds differ, as above (all kept in $work)"
 fi
-echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds, and the packager's $(find "$packager" -maxdepth 1 -name '*.deb' | wc -l) packages the release's:" >&2
+echo "reproducible release: the $(listing "$first" | wc -l) files of dist/ identical in both builds (the .buildinfo records in what was built and what with), and the packager's $(find "$packager" -maxdepth 1 -name '*.deb' | wc -l) packages the release's:" >&2
 cat "$first/dist/SHA256SUMS" >&2
 [ -z "${1:-}" ] || { rm -rf "$1"; cp -r "$first/dist" "$1"; }

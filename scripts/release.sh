@@ -27,10 +27,9 @@ case "${1:-}" in
     *) echo "usage: $0 [--unchecked]" >&2; exit 2 ;;
 esac
 
-fail() {
-    echo "release: $*" >&2
-    exit 1
-}
+script_name=release
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 [ "$(id -u)" -eq 0 ] || fail "must run as root: it installs what it lacks, and the package checks need it"
 # The Windows builds: mingw-w64, and icotool for the programs' icon.
@@ -75,8 +74,8 @@ tar -C "$work" --format=pax --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 
 echo "$source_archive: the source of ${commit:0:12}"
 
 # The packages, and the arm64 ones cross-built from the same debian/, built
-# and checked by the source's own tests, as dpkg-buildpackage builds them
-# anywhere: their time is the changelog's.
+# in throwaway systems and checked by the source's own tests, as
+# dpkg-buildpackage builds them anywhere: their time is the changelog's.
 if [ $checked = yes ]; then
     env -u SOURCE_DATE_EPOCH "$source/scripts/package-test.sh" "$work/deb"
     env -u SOURCE_DATE_EPOCH "$source/scripts/arm64-test.sh" "$work/arm64"
@@ -84,8 +83,10 @@ else
     env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS=nocheck "$source/scripts/package-build.sh" "$work/deb" >/dev/null
     env -u SOURCE_DATE_EPOCH "$source/scripts/arm64-test.sh" --build-only "$work/arm64" >/dev/null
 fi
-(cd "$work/deb" && cp -- *.deb ./*.dsc ./*.orig.tar.* ./*.debian.tar.* "$dist/")
-cp -- "$work/arm64/"*_arm64.deb "$dist/"
+# Each package build's record, .buildinfo, beside its packages: the
+# packages of the throwaway system it was built with.
+(cd "$work/deb" && cp -- *.deb ./*.dsc ./*.orig.tar.* ./*.debian.tar.* ./*.buildinfo "$dist/")
+cp -- "$work/arm64/"*_arm64.deb "$work/arm64/"*_arm64.buildinfo "$dist/"
 
 built_before=""
 for target in i686 x86_64; do

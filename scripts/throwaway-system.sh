@@ -13,6 +13,14 @@
 #       at INSIDE, read-only, all in a mount namespace of COMMAND's own; the
 #       copy is deleted afterwards (COMMAND enters it with chroot "$SYSTEM";
 #       it runs without TMPDIR, which may name a folder the system lacks)
+#   scripts/throwaway-system.sh build DIR SOURCE [OPTION...]
+#       builds the unpacked Debian source DIR/SOURCE (its orig tarball
+#       beside it) in a fresh copy with dpkg-buildpackage OPTION..., after
+#       installing there the build dependencies of its debian/control; what
+#       the build leaves in the source's parent folder comes back into DIR,
+#       and its .buildinfo names the system's packages it was built with.
+#       DEB_BUILD_OPTIONS is passed on; the installs' downloads are kept in
+#       the cache's apt-ARCH/, and their log goes to DIR/setup.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${TESM_SYSTEM_CACHE:-/var/cache/tesm}
@@ -21,10 +29,9 @@ max_age_days=7
 # What autopkgtest needs in the system (apt-ftparchive) beside minbase.
 include=apt-utils
 
-fail() {
-    echo "throwaway system: $*" >&2
-    exit 1
-}
+script_name="throwaway system"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 # The host's Debian sources for the suite, as apt reads them.
 debian_sources() {
@@ -100,9 +107,42 @@ run() {
     return $status
 }
 
+build() {
+    [ $# -ge 2 ] || fail "usage: build DIR SOURCE [OPTION...]"
+    local dir source arch
+    dir=$(realpath "$1")
+    source=$2
+    shift 2
+    [ -f "$dir/$source/debian/control" ] || fail "$dir/$source is no unpacked Debian source"
+    arch=$(dpkg --print-architecture)
+    mkdir -p "$cache/apt-$arch"
+    export dir source arch cache root DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}
+    # shellcheck disable=SC2016 # expanded on the host's side of the system
+    run -- bash -c '
+        set -euo pipefail
+        script_name="throwaway build"
+        . "$root/scripts/common.sh"
+        mkdir "$SYSTEM/build"
+        find "$dir" -mindepth 1 -maxdepth 1 \( -name "$source" -o -name "*.orig.tar.*" \) \
+            -exec cp -a -t "$SYSTEM/build/" {} +
+        mount --bind "$cache/apt-$arch" "$SYSTEM/var/cache/apt/archives"
+        # One install at a time keeps the downloads: apt does not wait for
+        # their lock.
+        (
+            flock 9
+            in_system "$SYSTEM" apt-get -q update
+            in_system "$SYSTEM" apt-get -q -y --no-install-recommends build-dep "/build/$source"
+        ) 9>"$cache/apt-$arch.lock" >>"$dir/setup.log" 2>&1 \
+            || fail "the build dependencies of $source: $(tail -n 20 "$dir/setup.log")"
+        in_system "$SYSTEM" DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS" \
+            sh -c "cd /build/$source && exec dpkg-buildpackage \"\$@\"" dpkg-buildpackage "$@"
+        cp -a "$SYSTEM/build/." "$dir/"' build "$@"
+}
+
 [ "$(id -u)" -eq 0 ] || fail "must run as root"
 case "${1:-}" in
     base) base ;;
     run) shift; run "$@" ;;
-    *) fail "usage: $0 base | run [--bind OUTSIDE INSIDE]... -- COMMAND..." ;;
+    build) shift; build "$@" ;;
+    *) fail "usage: $0 base | run [--bind OUTSIDE INSIDE]... -- COMMAND... | build DIR SOURCE [OPTION...]" ;;
 esac

@@ -13,10 +13,9 @@ target=$1
 build=$(realpath -m "$2")
 shift 2
 
-fail() {
-    echo "Windows ZIP: $*" >&2
-    exit 1
-}
+script_name="Windows ZIP"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
