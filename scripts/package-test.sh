@@ -83,23 +83,15 @@ for page in "$files"/share/man/man1/*.1.gz; do
 done
 echo "desktop entry and man pages: lint clean"
 
-# Hardening, read off the packaged programs.
-# (Each read whole before it is searched: grep -q would cut readelf off.)
+# Hardening: lintian (above) reports a program that is no PIE or lacks RELRO,
+# bind-now or fortified calls (tesmcon's override in debian/ says why it has
+# none to fortify); the stack protector no Debian linter reads.
 for program in tesmcon tesmwin; do
-    binary=$files/bin/$program
-    read_elf() { readelf "$@" "$binary"; }
-    grep -q 'Type:.*DYN' <<<"$(read_elf -h)" || fail "$program is not position-independent"
-    dynamic=$(read_elf -d)
-    grep -q '(FLAGS).*BIND_NOW' <<<"$dynamic" || fail "$program is not linked with -z now"
-    grep -q '(FLAGS_1).*PIE' <<<"$dynamic" || fail "$program is not a PIE"
-    grep -q GNU_RELRO <<<"$(read_elf -lW)" || fail "$program has no RELRO segment"
-    grep -q '__stack_chk_fail' <<<"$(read_elf --dyn-syms -W)" || fail "$program has no stack protector"
+    # (Read whole before it is searched: grep -q would cut readelf off.)
+    grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$files/bin/$program")" \
+        || fail "$program has no stack protector"
 done
-# tesmwin prints with a format (fprintf), which _FORTIFY_SOURCE checks;
-# tesmcon makes no call whose size is unknown when it is compiled
-# (packaging/tesmcon.lintian-overrides).
-grep -q '__fprintf_chk' <<<"$(readelf --dyn-syms -W "$files/bin/tesmwin")" || fail "tesmwin's fprintf is not fortified"
-echo "tesmcon, tesmwin: PIE, RELRO, bind-now, stack protector; tesmwin's calls fortified"
+echo "tesmcon, tesmwin: lintian's hardening checks, and the stack protector"
 
 # Icons: every size as a PNG of that size, the SVG, and at 32 pixels the
 # very picture of the window's MAINICON.
