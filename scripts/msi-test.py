@@ -73,18 +73,15 @@ def icon_sizes(data):
     return sizes
 
 
-def listing(folder):
-    """Everything under FOLDER (nothing when it is missing), in name order."""
+def listing(folder, with_folders=True):
+    """What is under FOLDER (nothing when it is missing), in name order;
+    links are not followed, and without WITH_FOLDERS folders are left out."""
     found = []
     for parent, folders, files in os.walk(folder):
-        found += [os.path.relpath(os.path.join(parent, name), folder) for name in folders + files]
+        kept = [name for name in folders
+                if with_folders or os.path.islink(os.path.join(parent, name))]
+        found += [os.path.relpath(os.path.join(parent, name), folder) for name in files + kept]
     return sorted(found)
-
-
-def files_under(folder):
-    """What under FOLDER is not a folder (links included, not followed)."""
-    return [path for path in listing(folder)
-            if os.path.islink(os.path.join(folder, path)) or not os.path.isdir(os.path.join(folder, path))]
 
 
 def contents(path):
@@ -108,7 +105,8 @@ def installed_program(program_files, program):
 
 def build_msi(build, *version, **options):
     """The installer that scripts/msi-build.sh makes of BUILD, as VERSION if given."""
-    return output(os.path.join(ROOT, "scripts", "msi-build.sh"), build, *version, **options).decode().strip()
+    made = output(os.path.join(ROOT, "scripts", "msi-build.sh"), build, *version, **options)
+    return made.decode().strip()
 
 
 class Installer:
@@ -152,7 +150,8 @@ class Prefix:
             WINEDLLOVERRIDES="winemenubuilder.exe=d")  # no menu entries or icons in the home folder
         shutil.rmtree(self.path, ignore_errors=True)
         os.makedirs(self.path)
-        if self.run("wineboot", "-i", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        made = self.run("wineboot", "-i", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if made.returncode != 0:
             fail("wineboot cannot make a %s prefix" % arch)
 
     def __enter__(self):
@@ -160,6 +159,10 @@ class Prefix:
 
     def __exit__(self, *_):
         self.run("wineserver", "-k", stderr=subprocess.DEVNULL)
+
+    def files(self):
+        """What drive_c holds, folders left out."""
+        return listing(self.drive_c, with_folders=False)
 
     def run(self, *command, **options):
         return subprocess.run(command, env=self.environment, **options)
@@ -188,7 +191,8 @@ class Prefix:
     def uninstall_value(self, installer, product_code, name):
         """The value NAME of the uninstall entry of PRODUCT_CODE, or "", as
         INSTALLER sees the registry."""
-        entry = self.registry(UNINSTALL_KEY + "\\" + product_code, "/v", name, installer.registry_view)
+        entry = self.registry(UNINSTALL_KEY + "\\" + product_code, "/v", name,
+                              installer.registry_view)
         for line in entry.splitlines():
             found = re.fullmatch(r" *%s *REG_[A-Z_]* *(.*)" % re.escape(name), line)
             if found:
@@ -210,8 +214,9 @@ class Prefix:
 
     def shortcut(self, case):
         """The one shortcut in the prefix, the Start menu's tesmwin.lnk."""
-        shortcuts = [path for path in files_under(self.drive_c) if path.endswith(".lnk")]
-        if len(shortcuts) != 1 or not re.fullmatch(r".*/Start Menu/Programs/tesmwin\.lnk", shortcuts[0]):
+        shortcuts = [path for path in self.files() if path.endswith(".lnk")]
+        if len(shortcuts) != 1 or not re.fullmatch(r".*/Start Menu/Programs/tesmwin\.lnk",
+                                                    shortcuts[0]):
             fail("%s: the shortcuts are: %s" % (case, "\n".join(shortcuts)))
         return contents(os.path.join(self.drive_c, shortcuts[0]))
 
@@ -224,9 +229,11 @@ def check_tables(installer, payload):
     for name in ("ARPNOMODIFY", "ARPNOREPAIR"):
         if installer.properties.get(name) != "1":
             fail("%s: %s is not 1" % (installer.name, name))
-    version, vendor = installer.properties.get("ProductVersion"), installer.properties.get("Manufacturer")
+    version = installer.properties.get("ProductVersion")
+    vendor = installer.properties.get("Manufacturer")
     with open(os.path.join(ROOT, "LICENSE")) as licence:
-        licence_copyright = next((line.rstrip("\n") for line in licence if line.startswith("Copyright ")), None)
+        licence_copyright = next((line.rstrip("\n") for line in licence
+                                  if line.startswith("Copyright ")), None)
     file_versions = installer.file_versions()
     for program in ("tesmcon.exe", "tesmwin.exe"):
         found = file_versions.get(program, "")
@@ -269,7 +276,7 @@ def test_in_prefix(prefix, installer, older, program_files, payload, icon, wave)
     before, removed without a trace."""
     case = "%s in a %s prefix" % (installer.name, prefix.arch)
     version = installer.properties.get("ProductVersion")
-    before = files_under(prefix.drive_c)
+    before = prefix.files()
     folder = os.path.join(prefix.drive_c, program_files, "tesm")
 
     def uninstall_value(product_code, name):
@@ -303,7 +310,8 @@ def test_in_prefix(prefix, installer, older, program_files, payload, icon, wave)
         if found != wanted:
             fail("%s: the uninstall entry's %s is '%s', not '%s'" % (case, name, found, wanted))
     windows_icon = "C:\\windows\\Installer\\%s\\tesmwin.ico" % code
-    products = prefix.registry(r"HKLM\Software\Classes\Installer\Products", "/s", installer.registry_view)
+    products = prefix.registry(r"HKLM\Software\Classes\Installer\Products", "/s",
+                               installer.registry_view)
     if "    ProductIcon    REG_SZ    " + windows_icon not in products.splitlines():
         fail("%s: the product's icon is not registered" % case)
     if contents(prefix.unix_path(windows_icon)) != icon:
@@ -329,7 +337,8 @@ def test_in_prefix(prefix, installer, older, program_files, payload, icon, wave)
     problem = content_problem(wave, 2, rate=11025, bits=8, channels=2) \
         or sndfile_problem(wave, 2, rate=11025, bits=8, channels=2)
     if problem:
-        fail("%s: tesmcon.exe's file is not a 2 s 8-bit stereo 11025 Hz silence: %s" % (case, problem))
+        fail("%s: tesmcon.exe's file is not a 2 s 8-bit stereo 11025 Hz silence: %s"
+             % (case, problem))
     os.remove(wave)
 
     # The version before cannot replace this one.
@@ -344,7 +353,7 @@ def test_in_prefix(prefix, installer, older, program_files, payload, icon, wave)
     # or the packed form the registry keys of Windows Installer use).
     if not prefix.msiexec("/x", installer):
         fail("%s: removing failed" % case)
-    after = files_under(prefix.drive_c)
+    after = prefix.files()
     if before != after:
         fail("%s: left behind: %s" % (case, "\n".join(sorted(set(after) - set(before)))))
     if os.path.exists(folder):
@@ -371,7 +380,8 @@ def check_only_installed(prefix, installed, other, case):
         fail("%s: %s does not hold the four files" % (case, folder))
     if os.path.exists(os.path.join(prefix.drive_c, other.program_files, "tesm")):
         fail("%s: %s's folder is left" % (case, other.name))
-    if installed_program(installed.program_files, "tesmwin.exe") not in strings(prefix.shortcut(case)):
+    started = strings(prefix.shortcut(case))
+    if installed_program(installed.program_files, "tesmwin.exe") not in started:
         fail("%s: the shortcut does not start %s's tesmwin.exe" % (case, installed.name))
 
 
@@ -380,7 +390,7 @@ def test_with_other_target(prefix, installer, other, older):
     other, an earlier version of this one does not replace the other, and
     removed, nothing of either is left."""
     case = "%s and %s in a win64 prefix" % (installer.name, other.name)
-    before = files_under(prefix.drive_c)
+    before = prefix.files()
     if not prefix.msiexec("/i", other):
         fail("%s: installing %s failed" % (case, other.name))
     check_only_installed(prefix, other, installer, case)
@@ -395,21 +405,22 @@ def test_with_other_target(prefix, installer, other, older):
     check_only_installed(prefix, other, installer, "%s: %s refused" % (case, older.name))
     if not prefix.msiexec("/x", other):
         fail("%s: removing %s failed" % (case, other.name))
-    if prefix.tesm_entries():
-        fail("%s: after removal the installed programs are: %s" % (case, "\n".join(prefix.tesm_entries())))
-    if before != files_under(prefix.drive_c):
+    entries = prefix.tesm_entries()
+    if entries:
+        fail("%s: after removal the installed programs are: %s" % (case, "\n".join(entries)))
+    if before != prefix.files():
         fail("%s: removal left files behind" % case)
-    print("%s: one at a time, each replacing the other, not by an earlier version; removed without a trace"
-          % case)
+    print("%s: one at a time, each replacing the other, not by an earlier version;"
+          " removed without a trace" % case)
 
 
 def test_refused_by_win32(prefix, installer):
     """32-bit Windows refuses a 64-bit installer (the package's platform is
     x64) and is left as it was."""
-    before = files_under(prefix.drive_c)
+    before = prefix.files()
     if prefix.msiexec("/i", installer, quiet=True):
         fail("%s was installed in a win32 prefix" % installer.name)
-    if before != files_under(prefix.drive_c):
+    if before != prefix.files():
         fail("%s: a refused install in a win32 prefix left files" % installer.name)
     print("%s in a win32 prefix: refused" % installer.name)
 
@@ -433,8 +444,9 @@ def check_reproducible(build, scratch):
 
 def main(build, other_build):
     sys.stdout.reconfigure(line_buffering=True)  # in order with what the commands print
-    subprocess.run([os.path.join(ROOT, "scripts", "need-wine.sh"), "msitools", "icoutils", "diffoscope-minimal"],
-                   check=True)
+    need_wine = os.path.join(ROOT, "scripts", "need-wine.sh")
+    if subprocess.run([need_wine, "msitools", "icoutils", "diffoscope-minimal"]).returncode:
+        sys.exit(1)  # need-wine.sh said why
     with tempfile.TemporaryDirectory() as scratch:
         installer = check_reproducible(build, scratch)
     payload = os.path.join(build, "msi-payload")  # what msi-build.sh packed
