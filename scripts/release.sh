@@ -3,7 +3,7 @@
 # the Debian source package and packages (scripts/package-test.sh), the
 # arm64 packages (scripts/arm64-test.sh), the two
 # Windows ZIPs (scripts/windows-zip.sh), the two Windows installers
-# (scripts/msi-test.sh), the page tesmweb.html (scripts/web-build.sh) and
+# (scripts/msi-test.py), the page tesmweb.html (scripts/web-build.sh) and
 # SHA256SUMS. Made from a checkout's last commit,
 # or in the unpacked source archive of a release, from what it holds: the
 # same files either way. Run as root on Debian 12: it installs what it
@@ -97,7 +97,7 @@ for target in i686 x86_64; do
     # The installer: its dates those of the last commit, as the programs';
     # the 64-bit one also tested beside the 32-bit one built before it.
     if [ $checked = yes ]; then
-        "$source/scripts/msi-test.sh" "$build" ${built_before:+"$built_before"}
+        "$source/scripts/msi-test.py" "$build" ${built_before:+"$built_before"}
     else
         "$source/scripts/msi-build.sh" "$build" >/dev/null
     fi

@@ -3,7 +3,7 @@
 # mingw-w64 and runs them under wine on a virtual display of its own, the
 # window's also at 120 and 144 DPI; then the desktop scenarios against the
 # 32-bit tesmwin.exe, and each target's ZIP (scripts/windows-zip.sh). The
-# installers are the release's, tested there (scripts/msi-test.sh). The
+# installers are the release's, tested there (scripts/msi-test.py). The
 # set-up: HACKING.md. Installs what is missing (as root; otherwise prints the
 # commands and stops).
 # Usage: [JOBS=N] scripts/windows-test.sh [i686|x86_64]...   (default: both)
