@@ -4,8 +4,8 @@
 // its own: a fresh profile in it, and its home there too (HOME and the XDG
 // base folders), so that it reads nothing of the caller's home and writes
 // nothing into it, and it asks no host for anything of its own. Firefox
-// saves its downloads in `downloads` (Chromium is told through its
-// protocol).
+// saves its downloads in `downloads`, by default the folder's "downloads"
+// (Chromium is told through its protocol).
 "use strict";
 
 const fs = require("fs");
@@ -40,7 +40,9 @@ function environment(folder) {
     return env;
 }
 
-async function launch(name, folder, { deviceScaleFactor = 1, downloads = path.join(folder, "downloads") } = {}) {
+async function launch(name, browserFolder, { deviceScaleFactor = 1, downloads } = {}) {
+    // The browsers take a home only as a full path.
+    const folder = path.resolve(browserFolder);
     const profileDir = path.join(folder, "profile");
     for (const fresh of [profileDir, path.join(folder, "home")]) {
         fs.rmSync(fresh, { recursive: true, force: true });
@@ -71,7 +73,7 @@ async function launch(name, folder, { deviceScaleFactor = 1, downloads = path.jo
             extraPrefsFirefox: {
                 // Downloads go to the test's folder without a question.
                 "browser.download.folderList": 2,
-                "browser.download.dir": downloads,
+                "browser.download.dir": downloads || path.join(folder, "downloads"),
                 "browser.download.useDownloadDir": true,
                 "browser.download.always_ask_before_handling_new_types": false,
                 "browser.download.start_downloads_in_tmp_dir": false,
