@@ -135,7 +135,7 @@ async function main([pageFile, profile]) {
             fs.rmSync(folder, { recursive: true, force: true });
             const downloads = path.join(folder, "downloads");
             fs.mkdirSync(downloads, { recursive: true });
-            const browser = await launch("chromium", path.join(folder, "profile"));
+            const browser = await launch("chromium", folder);
             try {
                 const session = await browser.target().createCDPSession();
                 await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });

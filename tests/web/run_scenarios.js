@@ -40,7 +40,7 @@ async function runRow(browserName, [name, , row, beforePage], pageFile, server, 
     fs.rmSync(folder, { recursive: true, force: true });
     const downloads = path.join(folder, "downloads");
     fs.mkdirSync(downloads, { recursive: true });
-    const browser = await launch(browserName, path.join(folder, "profile"), { downloads });
+    const browser = await launch(browserName, folder, { downloads });
     const started = Date.now();
     const elsewhere = [];
     let page;

@@ -9,6 +9,7 @@
 
 const { execFileSync } = require("child_process");
 const path = require("path");
+const { TIMEOUT } = require("./person");
 
 const ROOT = path.resolve(__dirname, "..", "..");
 const BOTH = ["chromium", "firefox"];
@@ -40,6 +41,36 @@ async function expectSize(person, expected, what) {
 async function expectNoFile(person) {
     await new Promise((resolve) => setTimeout(resolve, 500));
     check(person.files().length === 0, `files were handed out: ${person.files()}`);
+}
+
+// The browser keeps the creation in its pump until the row lets it go, as
+// a browser too busy to run the page's next task would: the message the
+// page posts to itself to yield while it shows the busy cursor is held.
+// The clicks that come while one is held are counted.
+function holdThePump() {
+    const post = MessagePort.prototype.postMessage;
+    const held = [];
+    let holding = true;
+    window.pumpHold = {
+        held: () => held.length,
+        clicks: 0,
+        release: () => {
+            holding = false;
+            held.splice(0).forEach(([port, message]) => post.apply(port, message));
+        },
+    };
+    MessagePort.prototype.postMessage = function (...message) {
+        if (holding && document.documentElement.classList.contains("busy")) {
+            held.push([this, message]);
+        } else {
+            post.apply(this, message);
+        }
+    };
+    document.addEventListener("click", () => {
+        if (held.length) {
+            window.pumpHold.clicks += 1;
+        }
+    }, true);
 }
 
 const ROWS = [
@@ -136,23 +167,23 @@ const ROWS = [
         }],
     ["a second press stops the creation: \"作成は中止されました。\", nothing handed out", BOTH,
         async (person) => {
-            // 8-bit samples: every second is copied, the creation is long.
-            await person.clickRadio("Type_stereoRB");
-            await person.pickRate(8);
-            await person.setLength("3600");
+            // The pump yields once its interval (page_form.cpp) has passed
+            // since its last yield, the page's start: after this wait the
+            // creation's first pass yields, and is held there.
+            await new Promise((resolve) => setTimeout(resolve, 100));
             await person.pressMake();
-            await person.page.waitForSelector("dialog.save-dialog[open]");
-            await person.page.keyboard.type("stopped");
-            // The stop press waits for the creation's pump.
-            await person.page.evaluate(() => {
-                document.querySelector("dialog.save-dialog .box-buttons button").click();
-                setTimeout(() => document.getElementById("MakeButton").click(), 0);
-            });
+            await person.saveAs("stopped");
+            await person.page.waitForFunction(() => window.pumpHold.held() > 0
+                && document.getElementById("MakeButton").textContent === "中　止", { timeout: TIMEOUT });
+            await person.pressMake();
+            await person.page.waitForFunction(() => window.pumpHold.clicks > 0, { timeout: TIMEOUT });
+            await person.page.evaluate(() => window.pumpHold.release());
             check(await person.boxText() === "作成は中止されました。", "the stop was not reported");
             check(await person.text("#MakeButton") === "作　成", "the caption was not back before the box");
             await person.answerBox("作成は中止されました。");
             await expectNoFile(person);
-        }],
+        },
+        holdThePump],
     ["a double click on the free surface shows the version, on a control nothing", BOTH,
         async (person) => {
             await person.page.click("#clientArea", { count: 2, offset: { x: 240, y: 160 } });

@@ -11,7 +11,7 @@ const { launch } = require("./browsers");
 async function main([pageFile, out]) {
     for (const browserName of ["chromium", "firefox"]) {
         for (const scale of [1, 2]) {
-            const browser = await launch(browserName, path.join(out, `profile-${browserName}-${scale}`),
+            const browser = await launch(browserName, path.join(out, `browser-${browserName}-${scale}x`),
                 { deviceScaleFactor: scale });
             try {
                 const page = await browser.newPage();
