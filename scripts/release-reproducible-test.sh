@@ -53,8 +53,8 @@ release "$first" 0022 XST-14
 mkdir -p "$packager" "$(dirname "$second")"
 (
     cd "$packager"
-    dpkg-source -x "$first/dist/tesm_"*.dsc source >/dev/null
-    DEB_BUILD_OPTIONS=nocheck "$root/scripts/throwaway-system.sh" build . source -us -uc -j"${JOBS:-$(nproc)}" \
+    dpkg-source -x "$first/dist/tesm_"*.dsc >/dev/null
+    DEB_BUILD_OPTIONS=nocheck "$root/scripts/throwaway-system.sh" build . "tesm-$version" -us -uc -j"${JOBS:-$(nproc)}" \
         >"$packager.log" 2>&1
 ) &
 rebuild=$!
