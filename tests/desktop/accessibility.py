@@ -61,7 +61,8 @@ class AccessibilityBus:
     def _start(self):
         log = open(os.path.join(self.log_folder, "dbus.log"), "ab")
         session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                   stdout=subprocess.PIPE, stderr=log, stdin=subprocess.DEVNULL)
+                                   stdout=subprocess.PIPE, stderr=log, stdin=subprocess.DEVNULL,
+                                   env=self.desktop.environment())
         self._processes.append(session)
         self.address = session.stdout.readline().decode().strip()
         check(self.address, "the D-Bus session did not start")

@@ -13,6 +13,7 @@ import traceback
 
 from accessibility import made_through_the_accessibility_interface
 from form_layout import FormLayout
+from private_environment import private_environment
 from program_run import CheckFailed, ProgramRun, check
 from programs import BUILDS
 from scenarios import ROWS, Person
@@ -79,11 +80,27 @@ def main():
     build = BUILDS[sys.argv[2] if len(sys.argv) > 2 else "qt"](build_dir)
     only = sys.argv[3] if len(sys.argv) > 3 else ""
     layout = FormLayout(os.path.join(ROOT, "window", "Unit1.ui"))
-    failures = 0
     started = time.monotonic()
-    with tempfile.TemporaryDirectory(prefix="tesm-desktop-logs-") as logs, \
-            VirtualDesktop(logs, build.display()) as desktop:
-        session = XSession(desktop.display)
+    with tempfile.TemporaryDirectory(prefix="tesm-desktop-run-") as folder:
+        # The harness's own programs (the display, the window manager, the
+        # AT-SPI bus, xdotool) and this process's own AT-SPI client keep
+        # what they keep in the run's folder.
+        harness_environment = private_environment(os.path.join(folder, "harness"))
+        os.environ.clear()
+        os.environ.update(harness_environment)
+        logs = os.path.join(folder, "logs")
+        os.mkdir(logs)
+        failures = run_rows(build, only, layout, logs, build_dir)
+    print("%s: %d failed, %.0f s" % (build.name, failures, time.monotonic() - started))
+    return 1 if failures else 0
+
+
+def run_rows(build, only, layout, logs, build_dir):
+    """Runs the rows whose names hold `only`; returns how many failed."""
+    failures = 0
+    with VirtualDesktop(logs, build.display()) as desktop:
+        session = XSession(desktop.display, desktop.environment())
+        print("     on display %s" % desktop.display)
         try:
             for number, (name, row, needs_root) in enumerate(ROWS, start=1):
                 if only not in name:
@@ -100,9 +117,7 @@ def main():
                     failures += 1
         finally:
             session.close()
-    print("%s: %d failed, %.0f s on display %s" % (
-        build.name, failures, time.monotonic() - started, desktop.display))
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":

@@ -1,12 +1,15 @@
 """One run of the program under test, as a person starts it: in a fresh
-folder with a fresh HOME, on the private display; stopped by its process id
+folder with a fresh home, on the private display; stopped by its process id
 however the run ends."""
 
+import contextlib
 import os
 import shutil
 import subprocess
 import tempfile
 
+import process_hold
+from private_environment import private_environment
 from virtual_desktop import stop_process, wait_for
 
 MAIN_TITLE = "Tesmeno"
@@ -14,6 +17,8 @@ MAIN_TITLE = "Tesmeno"
 WINDOW_TIMEOUT = 30
 # How long a window may take to get the focus before a person clicks it.
 FOCUS_GRACE = 5
+# How long a creation runs between two looks of a row waiting to see it run.
+CREATION_LOOK_STEP = 0.005
 
 
 class CheckFailed(Exception):
@@ -31,12 +36,9 @@ class ProgramRun:
         self.session = session
         self.layout = layout
         self.folder = tempfile.mkdtemp(prefix="tesm-desktop-")
-        self.home = os.path.join(self.folder, "home")
-        os.mkdir(self.home)
         self.work = os.path.join(self.folder, "work")
         os.mkdir(self.work)
-        env = program.environment(desktop.environment())
-        env["HOME"] = self.home
+        env = private_environment(self.folder, program.environment(desktop.environment()))
         self._log = open(os.path.join(self.folder, "program.log"), "wb")
         self.process = subprocess.Popen(program.command(), cwd=self.work, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self._log,
@@ -142,6 +144,53 @@ class ProgramRun:
     def press_make_button(self):
         self.click(self.layout.centre("MakeButton"))
 
+    def look_before_creation(self):
+        """The cursor over the make button (the pointer moved there) and the
+        names in the run's folder, which the start of a creation changes."""
+        self.session.move_pointer(*self._at(self.layout.centre("MakeButton")))
+        return CreationStart(self, self.session.shown_cursor(), set(os.listdir(self.work)))
+
+    # A creation, held while it runs.
+
+    @contextlib.contextmanager
+    def held_while_creating(self, start):
+        """Waits until the creation begun at `start` is seen running, and
+        holds the program stopped in it for the block: what the block sends
+        waits for the creation's event pump. It is seen in a look at the
+        stopped program: the busy cursor shows (a cursor the program showed
+        at none of the places the pointer was at before, which comes once
+        the save dialog has returned), the dialog is gone (what is sent goes
+        to the window), and the save has not begun (no file of the run's
+        folder open, no new name in it), so the creation's loop, which
+        pumps events, is still ahead of it or under way."""
+        pid = self.process.pid
+
+        def running():
+            process_hold.stop(pid)
+            saving = [path for path in process_hold.open_files(pid)
+                      if path.startswith(self.work + os.sep)]
+            saving += sorted(set(os.listdir(self.work)) - start.names)
+            if saving:
+                process_hold.resume(pid)
+                raise CheckFailed("the creation reached its save (%r) before it was seen "
+                                  "running: it needs to be longer" % saving)
+            if (self.session.shown_cursor() not in start.cursors
+                    and start.dialog not in dict(self.session.windows())):
+                return True
+            process_hold.resume(pid)
+            return False
+        check(wait_for(running, WINDOW_TIMEOUT, step=CREATION_LOOK_STEP),
+              "no creation was seen running; shown: %r" % self.session.titles())
+        try:
+            yield
+        finally:
+            process_hold.resume(pid)
+
+    def wait_until_handled(self):
+        """Until the program has handled every event sent to it so far."""
+        check(self.session.ping(self.main, WINDOW_TIMEOUT),
+              "the program did not answer a ping; shown: %r" % self.session.titles())
+
     # Ending.
 
     def wait_for_exit(self, timeout=WINDOW_TIMEOUT):
@@ -149,3 +198,20 @@ class ProgramRun:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise CheckFailed("the program did not end; shown: %r" % self.session.titles())
+
+
+class CreationStart:
+    """What a row saw before a creation started: the cursors shown where
+    the pointer was (over the make button; over the save dialog, where the
+    pointer stays while the dialog shows), the dialog, and the names in the
+    run's folder."""
+
+    def __init__(self, run, idle_cursor, names):
+        self._session = run.session
+        self.cursors = [idle_cursor]
+        self.names = names
+        self.dialog = None
+
+    def dialog_shown(self, dialog):
+        self.dialog = dialog
+        self.cursors.append(self._session.shown_cursor())

@@ -15,7 +15,8 @@ class QtBuild:
     question_title = "確認"
     dialog_title = "Save As"
     # Seconds at 8000 bytes a second: about a second or two of work and
-    # 2 GB of memory, long enough to be pressed or closed while it runs.
+    # 2 GB of memory, long enough to be seen running, then pressed or
+    # closed while it runs.
     long_creation = 250000
 
     def __init__(self, build_dir):

@@ -7,11 +7,8 @@ import os
 import subprocess
 
 from program_run import WINDOW_TIMEOUT, check
-from virtual_desktop import stop_process, wait_for
+from virtual_desktop import stop_process
 from wave_files import content_problem, sndfile_problem
-
-# Long enough to be closed while it runs, short enough to be awaited.
-MEDIUM = 40000
 
 
 # More characters than any text the rows leave in the seconds field.
@@ -63,11 +60,17 @@ class Person:
         self.answer(self.program.box_title, "Return")
 
     def start_long_creation(self, name, seconds):
-        """Starts a creation and returns while it runs; the events sent
-        meanwhile wait for its event pump."""
+        """Starts a creation, saving under `name`, and returns at once after
+        the dialog's Return; gives what held_while_creating needs to see it
+        running."""
         self.set_length(str(seconds))
+        before = self.run.look_before_creation()
         self.run.press_make_button()
-        self.save_as(name)
+        dialog = self.run.wait_for_window(self.program.dialog_title)
+        self.session.type_text(self.program.typed_path(self.run.path(name)))
+        before.dialog_shown(dialog)
+        self.session.keys("Return")
+        return before
 
     def expect_file(self, name, seconds, rate=8000, bits=8, channels=1):
         path = self.run.path(name)
@@ -242,8 +245,9 @@ def save_through_a_link(person):
 
 
 def stop_press(person):
-    person.start_long_creation("stopped", person.program.long_creation)
-    person.run.press_make_button()
+    before = person.start_long_creation("stopped", person.program.long_creation)
+    with person.run.held_while_creating(before):
+        person.run.press_make_button()
     person.answer(person.program.box_title, "Return")
     person.expect_files([])
     # The next press starts anew.
@@ -253,14 +257,16 @@ def stop_press(person):
 
 
 def double_click_during_a_creation(person):
-    person.start_long_creation("held", person.program.long_creation)
-    person.run.click(person.layout.free_surface(), count=2)
+    before = person.start_long_creation("held", person.program.long_creation)
+    with person.run.held_while_creating(before):
+        person.run.click(person.layout.free_surface(), count=2)
     version = person.run.wait_for_window(person.program.box_title)
     # The version box holds the creation: nothing is saved meanwhile.
     person.run.expect_nothing_opens(seconds=1, ignoring=[version])
     person.session.keys("Return")
     person.run.wait_until_gone(version)
-    person.run.press_make_button()
+    with person.run.held_while_creating(before):
+        person.run.press_make_button()
     person.answer(person.program.box_title, "Return")
     person.expect_files([])
 
@@ -301,22 +307,28 @@ def close_at_idle(person):
 def close_during_a_creation(person):
     run = person.run
     # Closed, then stopped: no file.
-    person.start_long_creation("stopped", person.program.long_creation)
-    person.close_window()
-    gone = wait_for(lambda: run.main not in dict(person.session.windows()), 0.3)
-    check(not gone and run.process.poll() is None, "the window went with the creation running")
-    run.press_make_button()
+    before = person.start_long_creation("stopped", person.program.long_creation)
+    with run.held_while_creating(before):
+        person.close_window()
+    # Once the program has handled the close, the window still shows.
+    run.wait_until_handled()
+    check(run.main in dict(person.session.windows()) and run.process.poll() is None,
+          "the window went with the creation running")
+    with run.held_while_creating(before):
+        run.press_make_button()
     check(run.wait_for_exit() == 0, "status not 0 after the stop")
     person.expect_files([])
 
 
 def close_during_a_creation_that_finishes(person):
-    person.start_long_creation("finished", MEDIUM)
-    person.close_window()
+    seconds = person.program.long_creation
+    before = person.start_long_creation("finished", seconds)
+    with person.run.held_while_creating(before):
+        person.close_window()
     # No end message waits: the program ends by itself, the file complete.
     check(person.run.wait_for_exit(timeout=WINDOW_TIMEOUT * 2) == 0, "status not 0")
     person.expect_files(["finished.wav"])
-    person.expect_file("finished.wav", MEDIUM)
+    person.expect_file("finished.wav", seconds)
 
 
 # (name, row, needs root). A row that ends the program itself is not closed

@@ -11,6 +11,7 @@ import tempfile
 import time
 
 from accessibility import AccessibilityBus
+from private_environment import private_environment
 from program_run import WINDOW_TIMEOUT, CheckFailed, ProgramRun, check
 from scenarios import Person
 from virtual_desktop import stop_process, wait_for
@@ -22,17 +23,17 @@ SETTLE_SECONDS = 1
 
 
 class Orca:
-    """Orca in a home of its own on the session's bus, stopped by process
-    id, its home removed, on the way out. Its debug log is written in
+    """Orca in a folder of its own (its home, its XDG folders) on the
+    session's bus, stopped by process id, its folder removed, on the way out. Its debug log is written in
     blocks: what it said is read once it has ended."""
 
     def __init__(self, log_folder, desktop, bus):
         self.debug_log = os.path.join(log_folder, "orca-debug.log")
-        self.home = tempfile.mkdtemp(prefix="tesm-orca-")
+        self.folder = tempfile.mkdtemp(prefix="tesm-orca-")
         if os.path.exists(self.debug_log):
             os.remove(self.debug_log)  # an earlier run's
-        env = desktop.environment()
-        env.update(HOME=self.home, DBUS_SESSION_BUS_ADDRESS=bus.address)
+        env = private_environment(self.folder, desktop.environment())
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         env.pop("AT_SPI_BUS_ADDRESS", None)
         log = open(os.path.join(log_folder, "orca.log"), "ab")
         self._process = subprocess.Popen(
@@ -54,7 +55,7 @@ class Orca:
 
     def close(self):
         stop_process(self._process)
-        shutil.rmtree(self.home, ignore_errors=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     def said(self):
         """Ends it, and returns what it said, utterance by utterance."""

@@ -79,14 +79,18 @@ class VirtualDesktop:
         self._pids.clear()
 
     def environment(self):
+        """The environment of a program on this desktop: this process's
+        (whose home and XDG folders the harness made its own) on the
+        display."""
         env = dict(os.environ)
-        env["DISPLAY"] = self.display
+        if self.display is not None:
+            env["DISPLAY"] = self.display
         return env
 
     def screenshot(self, path):
         """Saves the whole screen as a PNG; returns whether it worked."""
         result = subprocess.run(["import", "-display", self.display, "-window", "root", path],
-                                capture_output=True, timeout=30)
+                                capture_output=True, timeout=30, env=self.environment())
         return result.returncode == 0
 
     def _start_display(self):
@@ -94,8 +98,8 @@ class VirtualDesktop:
         # new machine openbox's first start also fills the font cache).
         result = subprocess.run(
             ["bash", VIRTUAL_DISPLAY, "start", str(DISPLAY_NUMBERS[0]), str(DISPLAY_NUMBERS[-1]),
-             "--screen", "%dx%dx24" % SCREEN, "--logs", self.log_folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            text=True, timeout=300)
+             "--screen", "%dx%dx24" % SCREEN, "--logs", self.log_folder], stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, text=True, timeout=300, env=self.environment())
         if result.returncode != 0:
             raise RuntimeError("no virtual display: " + result.stderr.strip())
         self.display, server, manager = result.stdout.split()
@@ -105,5 +109,5 @@ class VirtualDesktop:
         # openbox announces itself on the root window once it manages it.
         result = subprocess.run(["xprop", "-display", self.display, "-root",
                                  "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
-                                timeout=10)
+                                timeout=10, env=self.environment())
         return "window id" in result.stdout

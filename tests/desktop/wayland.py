@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 
+from private_environment import private_environment
 from program_run import WINDOW_TIMEOUT, check
 from virtual_desktop import SCREEN, stop_process, wait_for
 
@@ -21,20 +22,21 @@ PARENT = re.compile(r"-> xdg_toplevel@(\d+)\.set_parent\((?:xdg_toplevel@(\d+)|n
 
 
 class Weston:
-    """weston on the display, in a runtime folder of its own; stopped by
-    process id, the folder removed, on the way out."""
+    """weston on the display, in a folder of its own (its home, its XDG
+    folders, the runtime folder that holds its socket); stopped by process
+    id, the folder removed, on the way out."""
 
     def __init__(self, log_folder, desktop):
         self.log_folder = log_folder
         self.desktop = desktop
-        self.runtime = tempfile.mkdtemp(prefix="tesm-wayland-")
+        self.folder = tempfile.mkdtemp(prefix="tesm-wayland-")
         self._process = None
+        self.runtime = None
 
     def __enter__(self):
-        os.chmod(self.runtime, 0o700)
         log = open(os.path.join(self.log_folder, "weston.log"), "ab")
-        env = self.desktop.environment()
-        env["XDG_RUNTIME_DIR"] = self.runtime
+        env = private_environment(self.folder, self.desktop.environment())
+        self.runtime = env["XDG_RUNTIME_DIR"]
         width, height = SCREEN[0] * 3 // 4, SCREEN[1] * 3 // 4
         self._process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--socket=" + SOCKET, "--idle-time=0",
@@ -53,11 +55,12 @@ class Weston:
     def close(self):
         if self._process is not None:
             stop_process(self._process)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     def environment(self, program_environment):
         """A program's environment on this compositor, on Qt's Wayland
-        platform, with no X display to fall back to."""
+        platform, with no X display to fall back to: its runtime folder is
+        the compositor's."""
         env = dict(program_environment)
         env.pop("DISPLAY", None)
         env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=SOCKET,
@@ -107,11 +110,13 @@ def invalid_length_box_belongs_to_the_window(build, desktop, session, _layout, l
     (xdg_toplevel.set_parent), so the compositor keeps it with the window."""
     with Weston(logs, desktop) as weston, tempfile.TemporaryDirectory(prefix="tesm-") as folder:
         log_path = os.path.join(folder, "program.log")
+        work = os.path.join(folder, "work")
+        os.mkdir(work)
+        env = private_environment(folder, build.environment(desktop.environment()))
         with open(log_path, "wb") as log:
             program = subprocess.Popen(
-                build.command(), cwd=folder, stdin=subprocess.DEVNULL, stdout=log,
-                stderr=subprocess.STDOUT,
-                env=weston.environment(build.environment(desktop.environment())))
+                build.command(), cwd=work, stdin=subprocess.DEVNULL, stdout=log,
+                stderr=subprocess.STDOUT, env=weston.environment(env))
         try:
             protocol = ProtocolLog(log_path)
             main = wait_for(lambda: protocol.titled("Tesmeno"), WINDOW_TIMEOUT)

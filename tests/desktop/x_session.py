@@ -1,19 +1,28 @@
 """What a person does and sees on the display: the windows shown and their
 titles and places, read from the X server and the window manager's
-properties; mouse clicks and keys sent through the X server (xdotool's
-XTest input); the close box's request as a WM_DELETE_WINDOW message."""
+properties, and the cursor the screen shows (XFixes); mouse clicks and keys
+sent through the X server (xdotool's XTest input); the close box's request
+as a WM_DELETE_WINDOW message; and the window manager's ping, whose answer
+tells that a program has handled every event sent to it before."""
 
+import itertools
 import subprocess
 
 from Xlib import X, Xatom, display, protocol
 
+from virtual_desktop import wait_for
+
 
 class XSession:
-    def __init__(self, display_name):
+    def __init__(self, display_name, environment):
+        """`environment`: that of the tools started here (xdotool)."""
         self.display_name = display_name
+        self._environment = environment
         self._x = display.Display(display_name)
+        self._x.xfixes_query_version()
         self._root = self._x.screen().root
         self._atoms = {}
+        self._pings = itertools.count(1)
 
     def close(self):
         try:
@@ -117,11 +126,20 @@ class XSession:
         x, y, width, _ = self.frame_geometry(window_id)
         return x + width // 2, (y + self.client_origin(window_id)[1]) // 2
 
+    def shown_cursor(self):
+        """The cursor the screen shows now at the pointer, as its picture
+        and hot spot: the cursor of the window under the pointer."""
+        image = self._x.xfixes_get_cursor_image(self._root)
+        return image.width, image.height, image.xhot, image.yhot, tuple(image.cursor_image)
+
     def screen_size(self):
         screen = self._x.screen()
         return screen.width_in_pixels, screen.height_in_pixels
 
     # What is done.
+
+    def move_pointer(self, x, y):
+        self._xdotool("mousemove", str(x), str(y))
 
     def click(self, x, y, count=1):
         """Clicks the left button `count` times at root coordinates, as a
@@ -142,8 +160,35 @@ class XSession:
             window=window, client_type=self._atom("WM_PROTOCOLS"),
             data=(32, [self._atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
-        self._x.flush()
+        self._x.sync()
+
+    def ping(self, window_id, timeout):
+        """Sends the window manager's _NET_WM_PING to the window and waits
+        for its program's answer (to the root window): the program has then
+        handled every event that reached it before. Returns whether it
+        answered within `timeout` seconds."""
+        window = self._x.create_resource_object("window", window_id)
+        serial = next(self._pings)
+        ping_atom = self._atom("_NET_WM_PING")
+        # Qt sends the answer to those who listen to the root's own structure.
+        self._root.change_attributes(event_mask=X.StructureNotifyMask)
+        try:
+            window.send_event(protocol.event.ClientMessage(
+                window=window, client_type=self._atom("WM_PROTOCOLS"),
+                data=(32, [ping_atom, serial, window_id, 0, 0])), event_mask=X.NoEventMask)
+            self._x.sync()
+
+            def answered():
+                while self._x.pending_events():
+                    event = self._x.next_event()
+                    if (event.type == X.ClientMessage and event.window.id == self._root.id
+                            and list(event.data[1][:2]) == [ping_atom, serial]):
+                        return True
+                return False
+            return wait_for(answered, timeout)
+        finally:
+            self._root.change_attributes(event_mask=X.NoEventMask)
+            self._x.sync()
 
     def _xdotool(self, *arguments):
-        subprocess.run(["xdotool", *arguments], check=True, timeout=30,
-                       env={"DISPLAY": self.display_name, "PATH": "/usr/bin:/bin"})
+        subprocess.run(["xdotool", *arguments], check=True, timeout=30, env=self._environment)
