@@ -20,8 +20,7 @@ rows=("${@:2}")
 "$root/scripts/need-packages.sh" pictures-and-benchmarks
 
 if [ -z "${TESMCON:-}" ]; then
-    "$root/scripts/setup.sh" "$root/build-bench-console" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF -DTESM_WINDOW=OFF >/dev/null
+    "$root/scripts/setup.sh" "$root/build-bench-console" --preset bench-console >/dev/null
     TESMCON=$root/build-bench-console/console/tesmcon
 fi
 

@@ -24,8 +24,7 @@ disk_type=$(stat -f -c %T "$disk")
 [ "$disk_type" != tmpfs ] || { echo "$disk is on tmpfs, not a disk" >&2; exit 1; }
 
 "$root/scripts/need-packages.sh" pictures-and-benchmarks
-"$root/scripts/setup.sh" "$root/build-bench-window" -DBUILD_TESTING=OFF -DTESM_WINDOW=ON \
-    -DTESM_BENCH=ON >/dev/null
+"$root/scripts/setup.sh" "$root/build-bench-window" --preset bench-window >/dev/null
 # shellcheck disable=SC2034  # used by the scripts that source this file
 bench_bin=$root/build-bench-window/bench
 

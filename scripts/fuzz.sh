@@ -12,9 +12,7 @@ build="$root/build-fuzz"
 
 # The project's own packages (the fuzz build configures the whole project), and clang.
 "$root/scripts/need-packages.sh" project checks
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DTESM_FUZZ=ON -DTESM_SANITIZE=ON -DTESM_WINDOW=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" -B "$build" --preset fuzz >/dev/null
 cmake --build "$build" --parallel 4 --target tesm_fuzz_targets >/dev/null
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

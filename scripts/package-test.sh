@@ -211,7 +211,7 @@ sed -n 's/^/in a throwaway system: /p' "$work/install.out"
 # A console-only Windows build: configured, built, packed.
 windows=$build/windows-console
 rm -rf "$windows"
-"$root/scripts/windows-zip.sh" i686 "$windows" -DTESM_WINDOW=OFF -DBUILD_TESTING=OFF >/dev/null
+"$root/scripts/windows-zip.sh" i686 "$windows" --preset windows-i686-console >/dev/null
 # The manifest (as invoker, from Vista on) and the version, in the program's resources.
 exe=$windows/console/tesmcon.exe
 if ! grep -qa 'level="asInvoker"' "$exe" || ! grep -qa '{e2011457-1546-43c5-a5fe-008deee3d3f0}' "$exe"; then

@@ -91,8 +91,8 @@ cp -- "$work/arm64/"*_arm64.deb "$work/arm64/"*_arm64.buildinfo "$dist/"
 built_before=""
 for target in i686 x86_64; do
     build=$work/$target
-    zip=$("$source/scripts/windows-zip.sh" "$target" "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF "-DCMAKE_CXX_FLAGS=$prefix_map")
+    zip=$("$source/scripts/windows-zip.sh" "$target" "$build" --preset "windows-$target-release" \
+        "-DCMAKE_CXX_FLAGS=$prefix_map")
     cp "$zip" "$dist/"
     # The installer: its dates those of the last commit, as the programs';
     # the 64-bit one also tested beside the 32-bit one built before it.

@@ -16,7 +16,7 @@ output=$(realpath -m "${1:-tesmwin-windows.png}")
 
 "$root/scripts/need-packages.sh" windows wine
 build="$root/build-win32"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
+cmake -S "$root" -B "$build" --preset windows-i686 >/dev/null
 cmake --build "$build" --target tesmwin --parallel "$(nproc)" >/dev/null
 source "$root/scripts/wine-environment.sh"
 set_wine_dpi "$dpi"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages (as root; otherwise prints the
-# apt-get line and stops), then configures and builds into the given folder.
-# Usage: scripts/setup.sh BUILD_DIR [CMAKE_OPTION...]
+# apt-get line and stops), then configures and builds into the given folder:
+# CMakePresets.json's "default" build, or the preset that the options name
+# (cmake takes the last --preset), with the other options given.
+# Usage: scripts/setup.sh BUILD_DIR [--preset NAME] [CMAKE_OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
@@ -10,6 +12,6 @@ shift
 "$root/scripts/need-packages.sh" project
 
 echo "Configuring $build_dir" >&2
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$root" -B "$build_dir" --preset default "$@" >/dev/null
 echo "Building $build_dir" >&2
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -57,7 +57,7 @@ if ((!quick)); then
 fi
 
 # The benchmark programs too, so that they build cleanly and are checked.
-"$root/scripts/setup.sh" "$root/build" -DTESM_WERROR=ON -DTESM_BENCH=ON
+"$root/scripts/setup.sh" "$root/build" --preset suite
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 ((quick)) && exit 0
 # The window on a real X display, driven as a person drives it.
@@ -66,7 +66,7 @@ bash "$root/tests/desktop/run.sh" "$root/build"
 bash "$root/tests/web/run.sh" "$root/build-web"
 
 # Unoptimised: it builds in half the time, and the sanitizers see every access.
-"$root/scripts/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTESM_WERROR=ON -DTESM_SANITIZE=ON
+"$root/scripts/setup.sh" "$root/build-asan" --preset sanitizers
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 "$root/scripts/fuzz.sh" 20  # longer runs by hand: HACKING.md

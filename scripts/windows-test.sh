@@ -25,9 +25,7 @@ for target in "${targets[@]}"; do
         x86_64) build="$root/build-win64" ;;
         *) echo "unknown target: $target (i686 or x86_64)" >&2; exit 2 ;;
     esac
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$target-w64-mingw32.cmake" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DTESM_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+    cmake -S "$root" -B "$build" --preset "windows-$target-test" >/dev/null
     cmake --build "$build" --parallel "$jobs"
 
     # The programs must run on a bare Windows: no DLL beyond the system's.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Configures BUILD_DIR as a mingw-w64 build for TARGET with the CMake options
-# given (a configured folder keeps its settings), builds it, packs its
-# Windows ZIP with CPack and checks the ZIP: it holds exactly tesmcon.exe,
-# tesmwin.exe when the build has the window, README.txt and LICENSE.txt, with
-# no folder around them, and each text has CRLF line ends and a UTF-8
-# byte-order mark. Prints the ZIP's path last.
-# Usage: [JOBS=N] scripts/windows-zip.sh i686|x86_64 BUILD_DIR [CMAKE_OPTION...]
+# Configures BUILD_DIR as a mingw-w64 build for TARGET: CMakePresets.json's
+# windows-TARGET, or the preset that the options name (cmake takes the last
+# --preset), with the other CMake options given (a configured folder keeps
+# its settings). Builds it, packs its Windows ZIP with CPack and checks the
+# ZIP: it holds exactly tesmcon.exe, tesmwin.exe when the build has the
+# window, README.txt and LICENSE.txt, with no folder around them, and each
+# text has CRLF line ends and a UTF-8 byte-order mark. Prints the ZIP's path
+# last.
+# Usage: [JOBS=N] scripts/windows-zip.sh i686|x86_64 BUILD_DIR [--preset NAME] [CMAKE_OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 2 ] || { echo "usage: $0 i686|x86_64 BUILD_DIR [CMAKE_OPTION...]" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 i686|x86_64 BUILD_DIR [--preset NAME] [CMAKE_OPTION...]" >&2; exit 2; }
 target=$1
 build=$(realpath -m "$2")
 shift 2
@@ -20,7 +22,7 @@ script_name="Windows ZIP"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$target-w64-mingw32.cmake" \
+cmake -S "$root" -B "$build" --preset "windows-$target" \
     "$@" >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" >"$work/build.log" 2>&1 \
     || fail "build: $(cat "$work/build.log")"
