@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures BUILD_DIR as a mingw-w64 build for TARGET: CMakePresets.json's
-# windows-TARGET, or the preset that the options name (cmake takes the last
-# --preset), with the other CMake options given (a configured folder keeps
+# windows-TARGET, or the preset named first, with the other CMake options
+# given (a configured folder keeps
 # its settings). Builds it, packs its Windows ZIP with CPack and checks the
 # ZIP: it holds exactly tesmcon.exe, tesmwin.exe when the build has the
 # window, README.txt and LICENSE.txt, with no folder around them, and each
@@ -14,6 +14,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1
 build=$(realpath -m "$2")
 shift 2
+preset=windows-$target
+if [ "${1:-}" = --preset ]; then
+    preset=${2:?--preset needs a name}
+    shift 2
+fi
 
 script_name="Windows ZIP"
 # shellcheck source=common.sh
@@ -22,7 +27,7 @@ script_name="Windows ZIP"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$root" -B "$build" --preset "windows-$target" \
+cmake -S "$root" -B "$build" --preset "$preset" \
     "$@" >"$work/configure.log" 2>&1 || fail "configure: $(cat "$work/configure.log")"
 cmake --build "$build" --parallel "${JOBS:-$(nproc)}" >"$work/build.log" 2>&1 \
     || fail "build: $(cat "$work/build.log")"
