@@ -146,11 +146,15 @@ sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", 36 + data) + b"WAVEfmt "
     + b"data" + struct.pack("<I", data) + b"\x80" * data)'
 }
 
-# A fresh prefix of its own, ARCH win32 or win64, for the commands that follow.
+# A fresh prefix of its own, ARCH win32 or win64, with a home beside it, for
+# the commands that follow.
+# shellcheck source=own-home.sh
+source "$root/scripts/own-home.sh"
 fresh_prefix() {
     export WINEPREFIX=$build/msi-wine/$1 WINEARCH=$1
     trap 'wineserver -k 2>/dev/null || true; remove_scratch' EXIT
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$build/msi-wine/$1-home"
+    own_home "$build/msi-wine/$1-home"
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
 }
