@@ -1,20 +1,30 @@
 # shellcheck shell=bash
 # Sourced by the bash scripts that run the Windows programs under wine: our own
-# wine prefix in build-wine/, remade when wine changed since it was made (a
-# prefix made before wine32 was installed cannot run 32-bit programs).
+# wine prefix and a home beside it in build-wine/, remade when wine changed
+# since they were made (a prefix made before wine32 was installed cannot run
+# 32-bit programs).
 # Usage: root=SOURCE_TREE; source "$root/scripts/wine-environment.sh"
 : "${root:?the sourcing script sets root, the source tree}"
 export WINEPREFIX="$root/build-wine/prefix"
+# What wine and the display's window manager keep for a user goes into
+# that home, not into the caller's.
+# shellcheck source=own-home.sh
+source "$root/scripts/own-home.sh"
+own_home "$root/build-wine/home"
+# wine makes its server's folder in TMPDIR and leaves it: in ours.
+export TMPDIR="$root/build-wine/tmp"
+mkdir -p "$TMPDIR"
 export WINEDEBUG=-all
 export LANG=C.UTF-8  # wine needs a UTF-8 locale for non-ASCII file names
 # The window's Windows face is not in wine: IPA P Gothic stands in for it,
 # in this prefix only (the program keeps asking for the Windows name). The
 # message boxes' face, wine's Tahoma, has no Japanese: linked to IPA Gothic
-# for those characters, as Windows links its own faces.
-wine_prefix_kind="$(dpkg-query -W -f='${Version} ' wine wine64 wine32:i386)IPAPGothic for ＭＳ Ｐゴシック, IPAGothic linked to Tahoma"
+# for those characters, as Windows links its own faces. A prefix made with
+# the caller's home links its user folders there: remade.
+wine_prefix_kind="$(dpkg-query -W -f='${Version} ' wine wine64 wine32:i386)IPAPGothic for ＭＳ Ｐゴシック, IPAGothic linked to Tahoma, its own home"
 if [ ! -f "$root/build-wine/made-with" ] || [ "$(cat "$root/build-wine/made-with")" != "$wine_prefix_kind" ]; then
-    rm -rf "$WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$HOME"
+    mkdir -p "$WINEPREFIX" "$HOME"
     wineboot -i >/dev/null
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
         /v 'ＭＳ Ｐゴシック' /t REG_SZ /d IPAPGothic /f >/dev/null

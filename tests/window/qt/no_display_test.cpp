@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace {
 
 struct Outcome {
@@ -60,26 +62,38 @@ TEST(NoDisplay, OneLineOnStandardErrorAndStatusOne) {
     }
 }
 
-// A socket that accepts connections, as a compositor's does; removed with it.
+// A socket that accepts connections, as a compositor's does, in a private
+// folder of its own under /tmp, where its address fits the 108 bytes of a
+// socket address whatever the depth of TMPDIR; removed with it.
 class ListeningSocket {
 public:
-    explicit ListeningSocket(std::filesystem::path path) : path_(std::move(path)) {
+    ListeningSocket() {
+        std::string folder = "/tmp/tesm-wayland-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) {
+            return;
+        }
+        folder_ = folder;
+        path_ = folder_ / "wayland-0";
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        std::memcpy(address.sun_path, path_.c_str(), path_.native().size() + 1);
         socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const auto* generic = reinterpret_cast<const sockaddr*>(&address);
         listening_ = ::bind(socket_, generic, sizeof address) == 0 && ::listen(socket_, 4) == 0;
     }
     ~ListeningSocket() {
         ::close(socket_);
-        std::filesystem::remove(path_);
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_);
+        }
     }
     ListeningSocket(const ListeningSocket&) = delete;
     ListeningSocket& operator=(const ListeningSocket&) = delete;
     [[nodiscard]] bool Listening() const { return listening_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
 private:
+    std::filesystem::path folder_;
     std::filesystem::path path_;
     int socket_ = -1;
     bool listening_ = false;
@@ -88,51 +102,47 @@ private:
 // Where qt6-wayland is missing: the program beside a qt.conf whose plugin
 // folder holds no platform, so that Qt finds neither Wayland nor X.
 TEST(NoDisplay, AWaylandDisplayWithoutQtsWaylandPlatformIsNamed) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tesm-no-wayland-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "plugins");
+    const tesm::test::ScratchFolder folder;
+    std::filesystem::create_directory(folder / "plugins");
     std::filesystem::copy_file(TESMWIN_PATH, folder / "tesmwin");
     std::ofstream(folder / "qt.conf") << "[Paths]\nPlugins=" << (folder / "plugins").string() << "\n";
-    {
-        const ListeningSocket compositor(folder / "wayland-0");
-        ASSERT_TRUE(compositor.Listening());
-        const std::string wayland = "WAYLAND_DISPLAY=" + (folder / "wayland-0").string();
-        const struct {
-            const char* x11;
-            const char* reason;
-        } cases[] = {
-            {"", "DISPLAY is not set"},
-            {"DISPLAY=:6999", "no X display answers at DISPLAY=:6999"},
-        };
-        for (const auto& start : cases) {
-            SCOPED_TRACE(start.x11);
-            std::string environment = "-u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland ";
-            environment += wayland + " " + start.x11;
-            std::string line = "tesmwin: cannot open a display (a Wayland display answers at ";
-            line += wayland;
-            line += ", but Qt's Wayland platform is not installed (package qt6-wayland), and ";
-            line += start.reason;
-            line += ")" + kAdvice;
-            const Outcome run = RunTesmwin(environment, (folder / "tesmwin").string());
-            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
-            EXPECT_EQ(WEXITSTATUS(run.status), 1);
-            EXPECT_EQ(run.stderrText, line);
-        }
-        // The platform asked for by name: whatever the displays, the package
-        // is what is missing.
-        for (const char* platform : {"wayland", "wayland;xcb", "xcb;wayland-egl"}) {
-            SCOPED_TRACE(platform);
-            const Outcome run = RunTesmwin(std::string("XDG_SESSION_TYPE=wayland DISPLAY=:6999 ") + wayland +
-                                               " 'QT_QPA_PLATFORM=" + platform + "'",
-                                           (folder / "tesmwin").string());
-            ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
-            EXPECT_EQ(WEXITSTATUS(run.status), 1);
-            EXPECT_EQ(run.stderrText, std::string("tesmwin: cannot open a display (the platform \"") + platform +
-                                          "\" cannot be opened: Qt's Wayland platform is not installed "
-                                          "(package qt6-wayland)); install qt6-wayland, or unset QT_QPA_PLATFORM\n");
-        }
+    const ListeningSocket compositor;
+    ASSERT_TRUE(compositor.Listening());
+    const std::string wayland = "WAYLAND_DISPLAY=" + compositor.path().string();
+    const struct {
+        const char* x11;
+        const char* reason;
+    } cases[] = {
+        {"", "DISPLAY is not set"},
+        {"DISPLAY=:6999", "no X display answers at DISPLAY=:6999"},
+    };
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.x11);
+        std::string environment = "-u DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland ";
+        environment += wayland + " " + start.x11;
+        std::string line = "tesmwin: cannot open a display (a Wayland display answers at ";
+        line += wayland;
+        line += ", but Qt's Wayland platform is not installed (package qt6-wayland), and ";
+        line += start.reason;
+        line += ")" + kAdvice;
+        const Outcome run = RunTesmwin(environment, (folder / "tesmwin").string());
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_EQ(run.stderrText, line);
     }
-    std::filesystem::remove_all(folder);
+    // The platform asked for by name: whatever the displays, the package
+    // is what is missing.
+    for (const char* platform : {"wayland", "wayland;xcb", "xcb;wayland-egl"}) {
+        SCOPED_TRACE(platform);
+        const Outcome run = RunTesmwin(std::string("XDG_SESSION_TYPE=wayland DISPLAY=:6999 ") + wayland +
+                                           " 'QT_QPA_PLATFORM=" + platform + "'",
+                                       (folder / "tesmwin").string());
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_EQ(run.stderrText, std::string("tesmwin: cannot open a display (the platform \"") + platform +
+                                      "\" cannot be opened: Qt's Wayland platform is not installed "
+                                      "(package qt6-wayland)); install qt6-wayland, or unset QT_QPA_PLATFORM\n");
+    }
 }
 
 }  // namespace
