@@ -4,10 +4,13 @@ is needed), and what it reads from (the text's attribute runs, the size's
 announcements) checked through AT-SPI as well."""
 
 import os
+import pty
 import re
 import shutil
 import subprocess
 import tempfile
+import termios
+import threading
 import time
 
 from accessibility import AccessibilityBus
@@ -18,36 +21,42 @@ from virtual_desktop import stop_process, wait_for
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{")
 NOTIFICATION_SHOWS = "object:state-changed:showing"
-# How long Orca and the program are given to say what they would say.
+# How long Orca is given to say more than what was awaited: only a check
+# that something is not said waits it out.
 SETTLE_SECONDS = 1
 
 
 class Orca:
     """Orca in a folder of its own (its home, its XDG folders) on the
-    session's bus, stopped by process id, its folder removed, on the way out. Its debug log is written in
-    blocks: what it said is read once it has ended."""
+    session's bus, stopped by process id, its folder removed, on the way out.
+    Its debug log goes to a terminal of the harness's own, to which Python
+    writes line by line (to a file it would write in blocks): what it says is
+    read as it says it, and copied to the logs folder."""
 
     def __init__(self, log_folder, desktop, bus):
         self.debug_log = os.path.join(log_folder, "orca-debug.log")
         self.folder = tempfile.mkdtemp(prefix="tesm-orca-")
-        if os.path.exists(self.debug_log):
-            os.remove(self.debug_log)  # an earlier run's
         env = private_environment(self.folder, desktop.environment())
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
         env.pop("AT_SPI_BUS_ADDRESS", None)
+        self._utterances = []
+        self._lock = threading.Lock()
+        self._terminal, self._writer = pty.openpty()
+        # Lines as written: no echo, no carriage return added.
+        modes = termios.tcgetattr(self._writer)
+        modes[1] &= ~termios.OPOST
+        modes[3] &= ~termios.ECHO
+        termios.tcsetattr(self._writer, termios.TCSANOW, modes)
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
         log = open(os.path.join(log_folder, "orca.log"), "ab")
         self._process = subprocess.Popen(
-            ["orca", "--replace", "--debug-file=" + self.debug_log], env=env,
+            ["orca", "--replace", "--debug-file=" + os.ttyname(self._writer)], env=env,
             stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         log.close()
 
     def __enter__(self):
-        # It has started once the first block of its log is out; it then
-        # reads the focused window, and is ready for what comes next.
-        if not wait_for(lambda: self._spoken(), WINDOW_TIMEOUT, step=0.2):
-            self.close()
-            raise CheckFailed("Orca did not start")
-        time.sleep(2 * SETTLE_SECONDS)
+        self.wait_until_said(lambda said: said, "anything: it did not start")
         return self
 
     def __exit__(self, *_):
@@ -55,20 +64,47 @@ class Orca:
 
     def close(self):
         stop_process(self._process)
+        if self._writer is not None:
+            os.close(self._writer)  # the reader then reads to the end
+            self._writer = None
+            self._reader.join(5)
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def said(self):
-        """Ends it, and returns what it said, utterance by utterance."""
-        time.sleep(SETTLE_SECONDS)  # what it heard last is spoken meanwhile
-        self.close()
-        return self._spoken()
+    def spoken(self):
+        """What it has said so far, utterance by utterance."""
+        with self._lock:
+            return list(self._utterances)
 
-    def _spoken(self):
-        try:
-            with open(self.debug_log, encoding="utf-8", errors="replace") as log:
-                return [match.group(1) for match in map(SPOKEN.search, log) if match]
-        except FileNotFoundError:
-            return []
+    def wait_until_said(self, condition, what):
+        """Waits until what it has said meets `condition`."""
+        if not wait_for(lambda: condition(self.spoken()), WINDOW_TIMEOUT, step=0.05):
+            raise CheckFailed("Orca did not say %s; it said %r" % (what, self.spoken()))
+
+    def said(self):
+        """Ends it, once anything it would say more has had time to come,
+        and returns what it said."""
+        time.sleep(SETTLE_SECONDS)
+        self.close()
+        return self.spoken()
+
+    def _read(self):
+        pending = b""
+        with open(self.debug_log, "wb") as copy:
+            while True:
+                try:
+                    chunk = os.read(self._terminal, 65536)
+                except OSError:  # every writer has closed the terminal
+                    break
+                if not chunk:
+                    break
+                copy.write(chunk)
+                *lines, pending = (pending + chunk).split(b"\n")
+                for line in lines:
+                    match = SPOKEN.search(line.decode("utf-8", "replace"))
+                    if match:
+                        with self._lock:
+                            self._utterances.append(match.group(1))
+        os.close(self._terminal)
 
 
 def spoken_whole(utterances, value):
@@ -103,14 +139,15 @@ def heard_by_a_screen_reader(build, desktop, session, layout, logs):
         shown = bus.events(NOTIFICATION_SHOWS)
         try:
             with Orca(logs, desktop, bus) as orca:
-                # Back to the field from the make button.
+                # It reads the focused field as it starts. Back to the field
+                # from the make button, each spoken before the next key:
                 # Orca drops a focus that has moved on before it speaks it.
+                orca.wait_until_said(lambda said: "60 selected." in said, "the field")
                 session.keys("Tab")
-                focused.wait_for(("push button", "作\u3000成", 1))
-                time.sleep(SETTLE_SECONDS)
+                orca.wait_until_said(lambda said: "作\u3000成 push button." in said, "the button")
                 session.keys("shift+Tab")
-                focused.wait_for(("text", "秒", 1))
-                time.sleep(SETTLE_SECONDS)
+                orca.wait_until_said(lambda said: "60 selected." in after(said, "作\u3000成 push button."),
+                                     "the field again")
 
                 # Nothing that leaves the size as it is announces it: a Tab
                 # out of the field, a press whose dialog is cancelled, a rate
@@ -124,6 +161,7 @@ def heard_by_a_screen_reader(build, desktop, session, layout, logs):
                 # One change: one announcement.
                 bus.act(bus.find(window, "radio button", "１６ビット"), "Toggle")
                 shown.wait_for(("notification", "960044 Byte", 1))
+                orca.wait_until_said(lambda said: any("960044 Byte" in u for u in said), "the size")
                 time.sleep(SETTLE_SECONDS)  # any announcement after it would come meanwhile
                 shown.wait_for(("notification", "960044 Byte", 1))
                 announced = [event for event in shown.seen if event[0] == "notification"]
@@ -146,6 +184,7 @@ def heard_by_a_screen_reader(build, desktop, session, layout, logs):
             check(run_of_0[1:] == (0, name_text.characterCount),
                   "the name field's text has the attribute run %r" % (run_of_0,))
             with Orca(logs, desktop, bus) as orca:
+                orca.wait_until_said(lambda said: "heard.wav selected." in said, "the name field")
                 said_in_dialog = orca.said()
             session.keys("Escape")
             run.wait_until_gone(dialog)
