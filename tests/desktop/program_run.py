@@ -163,7 +163,8 @@ class ProgramRun:
         to the window), and the save has not begun (no file of the run's
         folder open, no new name in it), so the creation's loop, which
         pumps events, is still ahead of it or under way."""
-        pid = self.process.pid
+        pid = self.session.window_process(self.main)
+        check(pid is not None, "the window names no process (_NET_WM_PID)")
 
         def running():
             process_hold.stop(pid)

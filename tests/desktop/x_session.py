@@ -42,6 +42,14 @@ class XSession:
             return None
         return reply.value if reply is not None else None
 
+    def window_process(self, window_id):
+        """The process id that the window's program gave it (_NET_WM_PID),
+        or None: the process that runs it, which under wine is not the one
+        started (a 32-bit program gets a process of its own)."""
+        window = self._x.create_resource_object("window", window_id)
+        value = self._property(window, "_NET_WM_PID", Xatom.CARDINAL)
+        return int(value[0]) if value else None
+
     # What is shown.
 
     def windows(self):
@@ -170,8 +178,9 @@ class XSession:
         window = self._x.create_resource_object("window", window_id)
         serial = next(self._pings)
         ping_atom = self._atom("_NET_WM_PING")
-        # Qt sends the answer to those who listen to the root's own structure.
-        self._root.change_attributes(event_mask=X.StructureNotifyMask)
+        # The answer goes to those who listen to the root's own structure
+        # (Qt) or to its children's (wine).
+        self._root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         try:
             window.send_event(protocol.event.ClientMessage(
                 window=window, client_type=self._atom("WM_PROTOCOLS"),
