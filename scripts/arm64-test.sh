@@ -36,6 +36,8 @@ upstream=$("$root/scripts/project-version.sh")
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The test display's window manager, and the tools, keep what they keep here.
+own_home "$work/home"
 umask 022
 rm -rf "$out"
 mkdir -p "$out" "$cache/apt-arm64"

@@ -19,3 +19,17 @@ in_system() (  # SYSTEM [NAME=VALUE...] COMMAND...
     exec chroot "$system" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive "$@"
 )
+
+# Gives the programs the script starts from now on FOLDER as their home, and
+# the XDG folders inside it whatever the caller set them to: what they keep
+# for their user (wine's menus, a window manager's log) stays out of the
+# caller's home.
+own_home() {  # FOLDER
+    HOME=$1
+    XDG_CONFIG_HOME=$HOME/.config
+    XDG_DATA_HOME=$HOME/.local/share
+    XDG_CACHE_HOME=$HOME/.cache
+    XDG_STATE_HOME=$HOME/.local/state
+    export HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+    mkdir -p "$HOME"
+}

@@ -45,13 +45,20 @@ if ((!quick)); then
     "$root/scripts/need-packages.sh" --all
     bash "$root/tests/web/need-puppeteer.sh" "$root/build-web/web-tests" >/dev/null
     export TESM_PACKAGES_SET_UP=1
+    # The caller's home as every step sees it: an empty stand-in, which
+    # must be empty still at the end (npm keeps reading the caller's
+    # settings, its registry).
+    export npm_config_userconfig=${npm_config_userconfig:-$HOME/.npmrc}
+    home=$(mktemp -d)
+    export HOME=$home
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
     # Its own session, so that an end of this run stops all of it.
     lane_log=$(mktemp)
     # shellcheck disable=SC2016 # expanded by the lane's bash
     setsid nice -n 10 bash -c '"$1/scripts/release-reproducible-test.sh" "$1/build-release" \
         && "$1/scripts/package-test-installed.sh" "$1/build-release"' lane "$root" >"$lane_log" 2>&1 &
     lane=$!
-    trap 'kill -- -"$lane" 2>/dev/null || true; rm -f "$lane_log"' EXIT
+    trap 'kill -- -"$lane" 2>/dev/null || true; rm -rf "$lane_log" "$home"' EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
 fi
@@ -78,4 +85,9 @@ echo "waiting for the release lane" >&2
 wait "$lane" && status=0 || status=$?
 cat "$lane_log"
 ((status == 0)) || echo "test: the release lane failed (status $status)" >&2
+written=$(cd "$home" && find . -mindepth 1)
+if [ -n "$written" ]; then
+    printf "test: the run wrote into the caller's home (its stand-in):\n%s\n" "$written" >&2
+    status=1
+fi
 exit "$status"

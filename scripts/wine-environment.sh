@@ -8,8 +8,8 @@
 export WINEPREFIX="$root/build-wine/prefix"
 # What wine and the display's window manager keep for a user goes into
 # that home, not into the caller's.
-# shellcheck source=own-home.sh
-source "$root/scripts/own-home.sh"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
 own_home "$root/build-wine/home"
 # wine makes its server's folder in TMPDIR and leaves it: in ours.
 export TMPDIR="$root/build-wine/tmp"
