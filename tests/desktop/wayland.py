@@ -97,9 +97,16 @@ class ProtocolLog:
     def titled(self, title):
         return [toplevel for toplevel, (shown, _) in self.toplevels().items() if shown == title]
 
-    def keyboard_entered(self):
-        """The compositor gave the program's window the keyboard."""
-        return any(KEYBOARD_ENTER.search(line) for line in self.lines())
+    def keyboard_entered(self, since_toplevel=None):
+        """The compositor gave the program's window the keyboard: with
+        `since_toplevel`, after it made that toplevel (so the keyboard's
+        keys now go to it)."""
+        lines = self.lines()
+        if since_toplevel is not None:
+            made = [i for i, line in enumerate(lines)
+                    if "new id xdg_toplevel@%s)" % since_toplevel in line]
+            lines = lines[made[0] + 1:] if made else []
+        return any(KEYBOARD_ENTER.search(line) for line in lines)
 
     def destroyed(self, toplevel):
         return any("-> xdg_toplevel@%s.destroy()" % toplevel in line for line in self.lines())
@@ -138,6 +145,8 @@ def invalid_length_box_belongs_to_the_window(build, desktop, session, _layout, l
             parent = protocol.toplevels()[box[0]][1]
             check(parent == main[0], "the box's parent is %s, not the window's toplevel %s"
                   % (parent, main[0]))
+            check(wait_for(lambda: protocol.keyboard_entered(box[0]), WINDOW_TIMEOUT),
+                  "weston gave the box no keyboard focus")
             session.keys("Return")
             check(wait_for(lambda: protocol.destroyed(box[0]), WINDOW_TIMEOUT),
                   "the box stayed after Return")
