@@ -9,8 +9,7 @@
 #   4. the fuzzers, 20 s each (scripts/fuzz.sh)
 #   5. the static checks (scripts/static-checks.sh)
 #   6. the Windows builds and their tests under wine (scripts/windows-test.sh)
-# The other, at a lower priority (so that the window's tests keep their
-# timing), on clones and throwaway systems of its own:
+# The other, at a lower priority, on clones and throwaway systems of its own:
 #   a. a release of the commit, with its package test (scripts/package-test.sh)
 #      and the arm64 packages (scripts/arm64-test.sh), and one from its source
 #      archive, compared file by file (scripts/release-reproducible-test.sh);
@@ -20,10 +19,11 @@
 # Run as root: it first installs every package the steps need (the sections
 # of scripts/debian-packages.txt, puppeteer-core into build-web/), then no
 # more; it mounts small file systems and makes throwaway systems, and the
-# host's installed packages stay as they were. On 2
-# cores (taskset -c 0,1) a fresh clone with the packages in place took 30 min,
-# on 15 cores 16 (2027-01-01); a new machine first installs Qt, clang,
-# mingw-w64, wine, emscripten, the browsers and the rest.
+# host's installed packages stay as they were. Every step sees an empty
+# stand-in for the caller's home, which must still be empty at the end. On 2
+# cores (taskset -c 0,1) a fresh clone with the packages in place took 23 min,
+# on 13 cores 14 (2027-01-05); a new machine first installs Qt, clang,
+# mingw-w64, wine, emscripten, the browsers and the rest (2 min here).
 # --quick: step 1 alone (set up, build, CTest), the development loop's tier;
 # as a normal user the tests that need root skip.
 # Usage: scripts/test.sh [--quick]
