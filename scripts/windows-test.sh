@@ -19,6 +19,27 @@ source "$root/scripts/wine-environment.sh"
 
 wine cmd /c exit 0
 
+# CTest under wine. Now and then wine cannot start a test's program at all:
+# it prints "Application could not be started" and not one line of the test
+# runs. When that is all that failed, those tests run once more; any other
+# failure stands.
+wine_ctest() {
+    local log status=0 failed unstarted
+    log=$(mktemp)
+    ctest "$@" --output-on-failure 2>&1 | tee "$log" || status=$?
+    if ((status)); then
+        failed=$(grep -cE '^\s+[0-9]+ - .* \(Failed\)$' "$log" || true)
+        unstarted=$(grep -c '^Application could not be started' "$log" || true)
+        if ((failed > 0 && failed == unstarted)); then
+            echo "wine could not start the programs of $failed tests: those once more" >&2
+            status=0
+            ctest "$@" --output-on-failure --rerun-failed || status=$?
+        fi
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
 for target in "${targets[@]}"; do
     case "$target" in
         i686) build="$root/build-win32" ;;
@@ -38,13 +59,13 @@ for target in "${targets[@]}"; do
         fi
     done
 
-    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+    wine_ctest --test-dir "$build" --parallel "$jobs" --timeout 300
     # The window on screens of 120 and 144 dots per inch (125 % and 150 %):
     # the suites that hold at any DPI again; then back to 96.
     for dpi in 120 144; do
         echo "The window's tests that hold at any DPI, at $dpi DPI:"
         set_wine_dpi "$dpi"
-        ctest --test-dir "$build" --output-on-failure --timeout 300 --label-regex '^any_dpi$'
+        wine_ctest --test-dir "$build" --timeout 300 --label-regex '^any_dpi$'
     done
     set_wine_dpi 96
 
