@@ -36,4 +36,8 @@ set(CPACK_PACKAGE_VENDOR "${TESM_VENDOR}")
 set(CPACK_PACKAGE_FILE_NAME tesm-${PROJECT_VERSION}-${windows_flavour})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
+# Once CPack has staged the files, each program is signed, or given its
+# published signature, when a release asks (packaging/windows-zip-signatures.cmake).
+set(CPACK_TESM_AUTHENTICODE ${PROJECT_SOURCE_DIR}/scripts/authenticode.sh)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows-zip-signatures.cmake)
 include(CPack)

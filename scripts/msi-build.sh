@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Windows installer of a Windows build (packaging/tesm.wxs, with
-# wixl): BUILD_DIR/NAME.msi, where NAME is the ZIP's name (tesm-VERSION-win32),
-# holding what the ZIP holds. The version, vendor and target come from the
+# wixl): BUILD_DIR/NAME.msi, where NAME is the name of the build's ZIP
+# (tesm-VERSION-win32.zip, from scripts/windows-zip.sh), holding what the ZIP holds. The version, vendor and target come from the
 # configured build; VERSION, when given, stands in for the version (an older
 # installer for the upgrade test); the programs' file versions go into its
 # File table (scripts/msi-file-versions.py). The result depends on its inputs alone:
@@ -31,16 +31,18 @@ esac
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 msi=$build/tesm-$version-$flavour.msi
 
-# The files as the ZIP holds them (CPack strips them as --strip does), in a
-# folder of their own whose dates are the release's; strip writes the
-# programs' PE time stamp, from SOURCE_DATE_EPOCH when it is set.
+# The ZIP's own files (the programs as stripped, and signed when the release
+# signs them), in a folder of their own whose dates are the release's.
+zip=$build/$zip_name.zip
+[ -f "$zip" ] || { echo "$build has no $zip_name.zip: scripts/windows-zip.sh makes it" >&2; exit 1; }
 payload=$build/msi-payload
 rm -rf "$payload"
-SOURCE_DATE_EPOCH=$epoch cmake --install "$build" --prefix "$payload" --strip >/dev/null
+mkdir "$payload"
+(cd "$payload" && cmake -E tar xf "$zip")
 files=(tesmcon.exe tesmwin.exe README.txt LICENSE.txt)
 listed=$(cd "$payload" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
 expected=$(printf '%s\n' "${files[@]}" | sort | tr '\n' ' ')
-[ "$listed" = "$expected" ] || { echo "$build installs $listed, expected $expected" >&2; exit 1; }
+[ "$listed" = "$expected" ] || { echo "$zip_name.zip holds $listed, expected $expected" >&2; exit 1; }
 touch -d "@$epoch" "$payload"/*
 # The icon at 16 to 256 pixels that the Windows build made (the .ico of
 # window/win32/) for the Start menu and the list of programs, beside the
