@@ -13,7 +13,19 @@
 # (scripts/release-reproducible-test.sh). --unchecked makes the same files
 # without their tests and checks (that test's second build, of a source the
 # first has checked).
-# Usage: [JOBS=N] scripts/release.sh [--unchecked]
+# Signs what it is given keys for, and says in one line what it leaves
+# unsigned. The keys are read where they are, never copied into dist/, a log
+# or a throwaway system:
+# - TESM_OPENPGP_KEY, an OpenPGP secret key file (ASCII-armoured): detached
+#   signatures SHA256SUMS.asc and tesm-VERSION.tar.gz.asc;
+# - TESM_AUTHENTICODE_CERT and TESM_AUTHENTICODE_KEY, a PEM certificate chain
+#   and its PEM private key: Authenticode signatures on the programs of both
+#   ZIPs (and so of the installers) and on both installers, each also
+#   detached into tesm-VERSION-authenticode.tar;
+# - TESM_AUTHENTICODE_SIGNATURES, such a published tar instead: its
+#   signatures attached to the programs and installers built here, which
+#   then are the published ones again (scripts/authenticode.sh).
+# Usage: [JOBS=N] [TESM_...=FILE] scripts/release.sh [--unchecked]
 set -euo pipefail
 # Modes and the ZIPs' DOS times (local time) the same for every caller.
 umask 022
@@ -36,8 +48,30 @@ script_name=release
 "$root/scripts/need-packages.sh" project packaging windows installer page
 version=$("$root/scripts/project-version.sh")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+gnupg=$work/gnupg  # the OpenPGP key's keyring and agent, for this run alone
+trap '[ ! -d "$gnupg" ] || GNUPGHOME=$gnupg gpgconf --kill gpg-agent; rm -rf "$work"' EXIT
 source=$work/tesm-$version
+
+# The Authenticode signatures: made here into a folder of detached ones, or
+# taken from a published release's.
+authenticode=$work/authenticode
+unsigned=()
+if [ -n "${TESM_AUTHENTICODE_CERT:-}${TESM_AUTHENTICODE_KEY:-}" ]; then
+    if [ -z "${TESM_AUTHENTICODE_CERT:-}" ] || [ -z "${TESM_AUTHENTICODE_KEY:-}" ]; then
+        fail "Authenticode signing needs both TESM_AUTHENTICODE_CERT and TESM_AUTHENTICODE_KEY"
+    fi
+    [ -z "${TESM_AUTHENTICODE_SIGNATURES:-}" ] \
+        || fail "TESM_AUTHENTICODE_SIGNATURES attaches published signatures: not beside a key that signs"
+    export TESM_AUTHENTICODE_FOLDER=$authenticode
+elif [ -n "${TESM_AUTHENTICODE_SIGNATURES:-}" ]; then
+    mkdir "$authenticode"
+    tar -xf "$TESM_AUTHENTICODE_SIGNATURES" -C "$authenticode" \
+        || fail "$TESM_AUTHENTICODE_SIGNATURES is not a tar of Authenticode signatures"
+    export TESM_AUTHENTICODE_FOLDER=$authenticode
+else
+    unsigned+=("the Windows programs and installers (no TESM_AUTHENTICODE_CERT and TESM_AUTHENTICODE_KEY)")
+fi
+[ -n "${TESM_OPENPGP_KEY:-}" ] || unsigned+=("SHA256SUMS and the source archive (no TESM_OPENPGP_KEY)")
 mkdir "$source"
 # The source: the last commit's files, or those of the unpacked archive
 # (git archive wrote the commit and its time into packaging/source-commit).
@@ -101,9 +135,17 @@ for target in i686 x86_64; do
     else
         "$source/scripts/msi-build.sh" "$build" >/dev/null
     fi
-    cp "${zip%.zip}.msi" "$dist/"
+    installer=${zip%.zip}.msi
+    "$source/scripts/authenticode.sh" "$installer" "${installer##*/}"
+    cp "$installer" "$dist/"
     built_before=$build
 done
+# The detached signatures, packed as the source archive is, so that a
+# rebuild that attaches them packs the same tar again.
+if [ -n "${TESM_AUTHENTICODE_FOLDER:-}" ]; then
+    tar -C "$authenticode" --format=ustar --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
+        --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX -cf "$dist/tesm-$version-authenticode.tar" .
+fi
 
 # The window as one page for any browser: its build stamps no time and names
 # no folder.
@@ -112,5 +154,24 @@ cp "$work/web/tesmweb.html" "$dist/"
 
 # In the C locale's order, which no caller's collation changes.
 (cd "$dist" && export LC_ALL=C && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)
+
+# The OpenPGP signatures, made with a keyring of the run's own that holds
+# the given key, then removed with the run's folder.
+if [ -n "${TESM_OPENPGP_KEY:-}" ]; then
+    mkdir -m 700 "$gnupg"
+    export GNUPGHOME=$gnupg
+    gpg --batch --quiet --import "$TESM_OPENPGP_KEY" 2>"$work/gpg.log" \
+        || fail "TESM_OPENPGP_KEY: no OpenPGP secret key: $(cat "$work/gpg.log")"
+    for signed in SHA256SUMS "$source_archive"; do
+        gpg --batch --yes --armor --detach-sign --output "$dist/$signed.asc" "$dist/$signed" 2>"$work/gpg.log" \
+            || fail "signing $signed: $(cat "$work/gpg.log")"
+    done
+    fingerprint=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+    echo "SHA256SUMS.asc, $source_archive.asc: signed by the OpenPGP key $fingerprint"
+fi
+if ((${#unsigned[@]})); then
+    joined=$(printf '; %s' "${unsigned[@]}")
+    echo "unsigned: ${joined#; }"
+fi
 echo "release $version in $dist:"
 ls -l "$dist"
