@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Checks the signatures of a release signed with the keys of
+# scripts/throwaway-signing-keys.sh in KEYS: SHA256SUMS.asc and the source
+# archive's .asc verify with gpgv and sqv against the public key, for the
+# files of DIST and of each OTHER_DIST given (a rebuild that must match
+# them); every tesmcon.exe and tesmwin.exe of the ZIPs and of the
+# installers, and each installer, carries an Authenticode signature that
+# osslsigncode verifies against the certificate; a copy of a file changed in
+# one byte after signing fails each check; and no secret key is in DIST or
+# in the LOG files given.
+# Usage: scripts/release-signatures-test.sh KEYS DIST [OTHER_DIST...] [-- LOG...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+script_name="release signatures"
+# shellcheck source=common.sh
+. "$root/scripts/common.sh"
+(($# >= 2)) || { echo "usage: $0 KEYS DIST [OTHER_DIST...] [-- LOG...]" >&2; exit 2; }
+keys=$1
+dist=$2
+shift 2
+dists=("$dist")
+while (($#)) && [ "$1" != -- ]; do dists+=("$1"); shift; done
+[ "${1:-}" != -- ] || shift
+logs=("$@")
+version=$("$root/scripts/project-version.sh")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# gpgv looks for its default keyring in a home of its own.
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+
+# A copy of FILE with one byte of its middle changed.
+changed_copy() {  # FILE COPY
+    python3 -c 'import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[len(data) // 2] ^= 1
+open(sys.argv[2], "wb").write(data)' "$1" "$2"
+}
+
+# OpenPGP: each signature verified by both tools, for each DIST's file.
+openpgp_verifies() {  # SIGNATURE FILE
+    gpgv --keyring "$keys/openpgp-public.pgp" "$1" "$2" >/dev/null 2>&1 \
+        && sqv --keyring "$keys/openpgp-public.pgp" "$1" "$2" >/dev/null 2>&1
+}
+for signed in SHA256SUMS "tesm-$version.tar.gz"; do
+    [ -f "$dist/$signed.asc" ] || fail "$signed.asc is missing"
+    grep -q '^-----BEGIN PGP SIGNATURE-----$' "$dist/$signed.asc" || fail "$signed.asc is not ASCII-armoured"
+    for each in "${dists[@]}"; do
+        openpgp_verifies "$dist/$signed.asc" "$each/$signed" || fail "$signed.asc does not verify $each/$signed"
+    done
+    changed_copy "$dist/$signed" "$work/$signed"
+    ! openpgp_verifies "$dist/$signed.asc" "$work/$signed" || fail "$signed.asc verifies a changed $signed"
+done
+echo "SHA256SUMS.asc, tesm-$version.tar.gz.asc: verified by gpgv and sqv in ${#dists[@]} release(s); a changed byte refused"
+
+# Authenticode: the installers, and the programs in the ZIPs and installers.
+authenticode_verifies() {  # FILE
+    osslsigncode verify -CAfile "$keys/authenticode-cert.pem" -in "$1" >"$work/verify.log" 2>&1
+}
+signed=()
+for zip in "$dist"/*.zip; do
+    name=$(basename "$zip" .zip)
+    mkdir -p "$work/$name.zip" "$work/$name.msi"
+    (cd "$work/$name.zip" && unzip -q "$zip" '*.exe')
+    msiextract -C "$work/$name.msi" "$dist/$name.msi" >/dev/null
+    signed+=("$dist/$name.msi" "$work/$name.zip"/*.exe)
+    while read -r -d '' program; do signed+=("$program"); done \
+        < <(find "$work/$name.msi" -name '*.exe' -print0)
+done
+((${#signed[@]} == 12)) || fail "expected 2 installers and 10 programs in them and the ZIPs, found ${#signed[@]}"
+for file in "${signed[@]}"; do
+    authenticode_verifies "$file" || fail "${file#"$work"/} has no valid signature: $(cat "$work/verify.log")"
+done
+changed_copy "$dist/$(basename "${signed[0]}")" "$work/changed.msi"
+changed_copy "${signed[1]}" "$work/changed.exe"
+for changed in "$work/changed.msi" "$work/changed.exe"; do
+    ! authenticode_verifies "$changed" || fail "a changed ${changed##*.} still verifies"
+done
+echo "Authenticode: ${#signed[@]} installers and programs verified by osslsigncode; a changed byte refused"
+
+# The secret keys: a line from the middle of each, found nowhere.
+secret_lines=("$(sed -n 4p "$keys/openpgp-secret.asc")" "$(sed -n 10p "$keys/authenticode-key.pem")")
+zcat "$dist/tesm-$version.tar.gz" >"$work/source.tar"
+for line in "${secret_lines[@]}"; do
+    [ ${#line} -ge 40 ] || fail "the keys' line to look for is too short: $line"
+    ! grep -rqaF -- "$line" "$dist" "$work/source.tar" "${logs[@]}" || fail "a secret key is in the release or its log"
+done
+echo "no secret key in dist/, the source archive or the log"
