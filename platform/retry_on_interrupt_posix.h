@@ -1,5 +1,7 @@
-// The one place where either program makes a system call again after a
-// signal interrupted it.
+// Makes a system call again after a signal interrupted it, for the calls
+// whose answer to the signal is simply to try again. The console's key wait
+// handles its own interruptions: there a signal may end the wait or resume
+// it (console/key_wait_posix.cpp).
 #pragma once
 
 #include <cerrno>
