@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the signatures of a release signed with the keys of
 # scripts/throwaway-signing-keys.sh in KEYS: SHA256SUMS.asc and the source
-# archive's .asc verify with gpgv and sqv against the public key, for the
+# archive's .asc verify with gpgv against the public key, and with sqv
+# against the published tesm-signing-key.asc, which must be that key, for the
 # files of DIST and of each OTHER_DIST given (a rebuild that must match
 # them); every tesmcon.exe and tesmwin.exe of the ZIPs and of the
 # installers, and each installer, carries an Authenticode signature that
@@ -40,8 +41,13 @@ open(sys.argv[2], "wb").write(data)' "$1" "$2"
 # OpenPGP: each signature verified by both tools, for each DIST's file.
 openpgp_verifies() {  # SIGNATURE FILE
     gpgv --keyring "$keys/openpgp-public.pgp" "$1" "$2" >/dev/null 2>&1 \
-        && sqv --keyring "$keys/openpgp-public.pgp" "$1" "$2" >/dev/null 2>&1
+        && sqv --keyring "$published_key" "$1" "$2" >/dev/null 2>&1
 }
+# The published public key is the one that signed, and sqv takes it as it is.
+published_key=$dist/tesm-signing-key.asc
+[ "$(gpg --batch --with-colons --show-keys "$published_key" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')" \
+    = "$(gpg --batch --with-colons --show-keys "$keys/openpgp-public.pgp" | awk -F: '$1 == "fpr" { print $10; exit }')" ] \
+    || fail "tesm-signing-key.asc is not the public key of the key that signed"
 for signed in SHA256SUMS "tesm-$version.tar.gz"; do
     [ -f "$dist/$signed.asc" ] || fail "$signed.asc is missing"
     grep -q '^-----BEGIN PGP SIGNATURE-----$' "$dist/$signed.asc" || fail "$signed.asc is not ASCII-armoured"

@@ -17,7 +17,8 @@
 # unsigned. The keys are read where they are, never copied into dist/, a log
 # or a throwaway system:
 # - TESM_OPENPGP_KEY, an OpenPGP secret key file (ASCII-armoured): detached
-#   signatures SHA256SUMS.asc and tesm-VERSION.tar.gz.asc;
+#   signatures SHA256SUMS.asc and tesm-VERSION.tar.gz.asc, and its public
+#   key tesm-signing-key.asc;
 # - TESM_AUTHENTICODE_CERT and TESM_AUTHENTICODE_KEY, a PEM certificate chain
 #   and its PEM private key: Authenticode signatures on the programs of both
 #   ZIPs (and so of the installers) and on both installers, each also
@@ -167,7 +168,9 @@ if [ -n "${TESM_OPENPGP_KEY:-}" ]; then
             || fail "signing $signed: $(cat "$work/gpg.log")"
     done
     fingerprint=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
-    echo "SHA256SUMS.asc, $source_archive.asc: signed by the OpenPGP key $fingerprint"
+    # Its public half, for the packagers' debian/upstream/signing-key.asc.
+    gpg --batch --armor --export-options export-minimal --export "$fingerprint" >"$dist/tesm-signing-key.asc"
+    echo "SHA256SUMS.asc, $source_archive.asc: signed by the OpenPGP key $fingerprint (tesm-signing-key.asc)"
 fi
 if ((${#unsigned[@]})); then
     joined=$(printf '; %s' "${unsigned[@]}")
