@@ -54,8 +54,8 @@ trap '[ ! -d "$gnupg" ] || GNUPGHOME=$gnupg gpgconf --kill gpg-agent; rm -rf "$w
 source=$work/tesm-$version
 
 # The Authenticode signatures: made here into a folder of detached ones, or
-# taken from a published release's.
-authenticode=$work/authenticode
+# taken from a published release's; given to the Windows builds alone.
+authenticode=""
 unsigned=()
 if [ -n "${TESM_AUTHENTICODE_CERT:-}${TESM_AUTHENTICODE_KEY:-}" ]; then
     if [ -z "${TESM_AUTHENTICODE_CERT:-}" ] || [ -z "${TESM_AUTHENTICODE_KEY:-}" ]; then
@@ -63,12 +63,12 @@ if [ -n "${TESM_AUTHENTICODE_CERT:-}${TESM_AUTHENTICODE_KEY:-}" ]; then
     fi
     [ -z "${TESM_AUTHENTICODE_SIGNATURES:-}" ] \
         || fail "TESM_AUTHENTICODE_SIGNATURES attaches published signatures: not beside a key that signs"
-    export TESM_AUTHENTICODE_FOLDER=$authenticode
+    authenticode=$work/authenticode
 elif [ -n "${TESM_AUTHENTICODE_SIGNATURES:-}" ]; then
+    authenticode=$work/authenticode
     mkdir "$authenticode"
     tar -xf "$TESM_AUTHENTICODE_SIGNATURES" -C "$authenticode" \
         || fail "$TESM_AUTHENTICODE_SIGNATURES is not a tar of Authenticode signatures"
-    export TESM_AUTHENTICODE_FOLDER=$authenticode
 else
     unsigned+=("the Windows programs and installers (no TESM_AUTHENTICODE_CERT and TESM_AUTHENTICODE_KEY)")
 fi
@@ -126,7 +126,7 @@ cp -- "$work/arm64/"*_arm64.deb "$work/arm64/"*_arm64.buildinfo "$dist/"
 built_before=""
 for target in i686 x86_64; do
     build=$work/$target
-    zip=$("$source/scripts/windows-zip.sh" "$target" "$build" --preset "windows-$target-release" \
+    zip=$(TESM_AUTHENTICODE_FOLDER=$authenticode "$source/scripts/windows-zip.sh" "$target" "$build" --preset "windows-$target-release" \
         "-DCMAKE_CXX_FLAGS=$prefix_map")
     cp "$zip" "$dist/"
     # The installer: its dates those of the last commit, as the programs';
@@ -137,13 +137,13 @@ for target in i686 x86_64; do
         "$source/scripts/msi-build.sh" "$build" >/dev/null
     fi
     installer=${zip%.zip}.msi
-    "$source/scripts/authenticode.sh" "$installer" "${installer##*/}"
+    TESM_AUTHENTICODE_FOLDER=$authenticode "$source/scripts/authenticode.sh" "$installer" "${installer##*/}"
     cp "$installer" "$dist/"
     built_before=$build
 done
 # The detached signatures, packed as the source archive is, so that a
 # rebuild that attaches them packs the same tar again.
-if [ -n "${TESM_AUTHENTICODE_FOLDER:-}" ]; then
+if [ -n "$authenticode" ]; then
     tar -C "$authenticode" --format=ustar --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
         --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX -cf "$dist/tesm-$version-authenticode.tar" .
 fi
