@@ -28,6 +28,7 @@ if [ -n "${TESM_AUTHENTICODE_CERT:-}" ]; then
     osslsigncode sign -certs "$TESM_AUTHENTICODE_CERT" -key "$TESM_AUTHENTICODE_KEY" -h sha256 -n tesm \
         -in "$file" -out "$work/signed" >"$work/log" 2>&1 || fail "signing $2: $(cat "$work/log")"
     mkdir -p "$(dirname "$signature")"
+    rm -f "$signature"  # osslsigncode writes no file that is there
     osslsigncode extract-signature -in "$work/signed" -out "$signature" >"$work/log" 2>&1 \
         || fail "extracting the signature of $2: $(cat "$work/log")"
 else
