@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kExit = "exited";
 
 bool RunsOnExit(const form::Handler& handler) {
-    return std::ranges::any_of(form::kBindings, [&handler](const form::Binding& binding) {
+    return std::any_of(form::kBindings.begin(), form::kBindings.end(), [&handler](const form::Binding& binding) {
         return &binding.handler == &handler && binding.event == kExit;
     });
 }
