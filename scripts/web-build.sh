@@ -18,12 +18,15 @@ export SOURCE_DATE_EPOCH=0
 
 sources=(
     core/wave_header.cpp core/silence_block.cpp core/byte_allocator.cpp
-    window/logic/form_logic.cpp window/logic/length_syntax.cpp window/logic/memory_stream.cpp
+    window/logic/form_logic.cpp window/logic/form_events.cpp window/logic/length_syntax.cpp
+    window/logic/memory_stream.cpp
     window/system/zero_bytes.cpp
     window/web/page_system.cpp window/web/page_script.cpp window/web/page_form.cpp
     window/web/tesmweb.cpp
 )
 cd "$root"
+# The form's names and bindings, as the CMake build writes them for the logic.
+python3 window/logic/form_bindings.py window/Unit1.ui "$build_dir/form_bindings.h"
 # The page's own memcmp, compiled apart with -fno-builtin and linked first.
 em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fno-builtin -c window/web/page_memcmp.cpp \
     -o "$build_dir/page_memcmp.o"
@@ -32,7 +35,7 @@ em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fno-builtin -c window/web/
 # the browser runs.
 em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fexceptions \
     -ffile-prefix-map="$root"=. \
-    -Icore -Iwindow/logic -Iwindow/system -Iwindow/web \
+    -Icore -Iwindow/logic -Iwindow/system -Iwindow/web -I"$build_dir" \
     "$build_dir/page_memcmp.o" "${sources[@]}" \
     -sENVIRONMENT=web -sSINGLE_FILE=1 -sASYNCIFY=1 \
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sEXIT_RUNTIME=0 \

@@ -4,6 +4,10 @@ that each front end built from it emits its own table from one reading.
 Interface:
 
     read_form(path) -> Form       raises FormError when the file is no form
+    generate(form_path, output_path, emit) -> exit status
+                                  writes emit(form), the text of a generated
+                                  file, from the form at form_path; on a
+                                  FormError prints it and writes nothing
 
     Form
         name               the window's object name ("TTesmForm")
@@ -20,6 +24,8 @@ Interface:
         button_groups      dict: group name -> its radio buttons' names, in
                            the order of the description
         connections        list of Connection
+        slots              list of str: the window's slots, as written
+                           ("SecEditKeyDown(bool)")
         dialogs            dict: object name -> Dialog, the widgets of the
                            window beside its layout ("SaveDialog")
         control(name)      the Control of that name; KeyError if none
@@ -50,6 +56,8 @@ dicts and lists, e.g. for json.dumps.
 """
 
 from dataclasses import dataclass, field
+import os
+import sys
 import xml.etree.ElementTree as ET
 
 SURFACE = "clientArea"  # the widget that stands for the window's client area
@@ -115,6 +123,7 @@ class Form:
     tab_order: list[str]
     button_groups: dict[str, list[str]]
     connections: list[Connection]
+    slots: list[str]
     dialogs: dict[str, Dialog]
 
     def control(self, name):
@@ -248,6 +257,32 @@ def read_form(path):
         tab_order=[(stop.text or "").strip() for stop in ui.iterfind("tabstops/tabstop")],
         button_groups=groups,
         connections=connections,
+        slots=[(slot.text or "").strip() for slot in ui.iterfind("slots/slot")],
         dialogs={widget.get("name"): Dialog(widget.get("class"),
                                             _properties(widget, f"{path}: {widget.get('name')}"))
                  for widget in window.findall("widget")})
+
+
+def generate(form_path, output_path, emit):
+    try:
+        form = read_form(form_path)
+    except FormError as error:
+        print(error, file=sys.stderr)  # it names the file
+        return 1
+    try:
+        text = emit(form)
+    except FormError as error:
+        print(f"{form_path}: {error}", file=sys.stderr)
+        return 1
+    # Rewritten only when it changed, so that a touched description rebuilds
+    # no more than it must.
+    try:
+        with open(output_path, encoding="utf-8") as old:
+            if old.read() == text:
+                return 0
+    except FileNotFoundError:
+        pass
+    with open(output_path + ".new", "w", encoding="utf-8", newline="\n") as new:
+        new.write(text)
+    os.replace(output_path + ".new", output_path)
+    return 0

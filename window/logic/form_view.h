@@ -2,10 +2,10 @@
 // state, the make button's caption and the toolkit's services (the disk is
 // reached through file_exists.h and file_save.h). Each front end's form
 // implements it; tests drive the handlers through a scripted fake.
-// A front end only adapts its toolkit: where the toolkit loses or renames
-// an event (a press a message box took, a click that is the described
-// becameChecked), it makes it the event the logic expects, and decides
-// nothing itself.
+// A front end only adapts its toolkit: where the toolkit renames an event
+// (a click that is the described becameChecked), it makes it the event the
+// logic expects; a press a message box took is the events' to complete
+// (form_events.h). It decides nothing itself.
 // All text crosses this interface as UTF-8.
 #pragma once
 

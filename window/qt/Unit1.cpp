@@ -10,15 +10,19 @@
 #include <QVariant>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <exception>
 
 #include "accessibility.h"
+#include "form_bindings.h"
 #include "group_box_frame.h"
 #include "message_boxes.h"
 #include "ui_Unit1.h"
 
 TTesmForm* TesmForm = nullptr;
+
+namespace handlers = tesm::form::handlers;
 
 namespace {
 
@@ -84,52 +88,51 @@ TTesmForm::TTesmForm(QWidget* parent)
 
 TTesmForm::~TTesmForm() = default;
 
-template <typename Handler>
-void TTesmForm::Dispatch(Handler handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromUtf8(error.what()));
-    }
-}
-
+// Each slot hands its handler to the events, which run it on the logic.
 void TTesmForm::FormDblClick() {
-    Dispatch([this] { logic.FormDblClick(); });
+    events_.Run(handlers::FormDblClick);
 }
 void TTesmForm::MakeButtonClick() {
-    Dispatch([this] { logic.MakeButtonClick(); });
+    events_.Run(handlers::MakeButtonClick);
 }
 
 void TTesmForm::closeEvent(QCloseEvent* event) {
     event->setAccepted(logic.WindowCloseRequested());
 }
 void TTesmForm::SecEditKeyDown(bool enter) {
-    Dispatch([this, enter] { logic.SecEditKeyDown(enter); });
+    events_.Run(handlers::SecEditKeyDown, enter);
 }
 void TTesmForm::FormCreate() {
-    Dispatch([this] { logic.FormCreate(); });
+    events_.Run(handlers::FormCreate);
 }
 void TTesmForm::SecEditExit() {
-    // A mouse press on the make button moves the focus first, so the exit
-    // runs while the press is being delivered. A message box that the exit
-    // shows takes the button's release, and the button would never report
-    // its click: the press is completed once it has been delivered, and the
-    // logic sees the click as any other.
-    const bool pressingMakeButton = QApplication::focusWidget() == ui_->MakeButton &&
-                                    QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    Dispatch([this] { logic.SecEditExit(); });
-    if (pressingMakeButton && !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
-        QTimer::singleShot(0, ui_->MakeButton, [this] { ui_->MakeButton->click(); });
-    }
+    events_.Run(handlers::SecEditExit);
 }
 void TTesmForm::HzCBChange() {
-    Dispatch([this] { logic.HzCBChange(); });
+    events_.Run(handlers::HzCBChange);
 }
 void TTesmForm::Bit_8RBClick() {
-    Dispatch([this] { logic.Bit_8RBClick(); });
+    events_.Run(handlers::Bit_8RBClick);
 }
 void TTesmForm::Type_monoRBClick() {
-    Dispatch([this] { logic.Type_monoRBClick(); });
+    events_.Run(handlers::Type_monoRBClick);
+}
+
+std::string TTesmForm::HeldButton() {
+    // A press on a button gives it the focus before the button has the
+    // press itself.
+    const auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (button == nullptr || button->window() != this ||
+        !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+        return {};
+    }
+    return button->objectName().toStdString();
+}
+
+void TTesmForm::CompletePress(const std::string& button) {
+    // Once the press that the exit came with has been delivered.
+    auto* const pressed = findChild<QPushButton*>(QString::fromStdString(button));
+    QTimer::singleShot(0, pressed, [pressed] { pressed->click(); });
 }
 
 std::string TTesmForm::SecEditText() {

@@ -1,7 +1,7 @@
 // The main window TTesmForm: built from Unit1.ui, its slots are the
-// handlers that the form description binds by name, each handing the event
-// to the form's logic; the rest lends the logic the window's controls and
-// the toolkit's services.
+// handlers that the form description binds by name, each handing its event
+// to the form's events (form_events.h); the rest lends the logic the
+// window's controls and the toolkit's services.
 #pragma once
 
 #include <QString>
@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "form_events.h"
 #include "form_logic.h"
 #include "form_view.h"
 
@@ -17,7 +18,7 @@ class TTesmForm;
 }
 
 // The controls are the window's own: others find them by object name.
-class TTesmForm : public QWidget, private tesm::FormView {
+class TTesmForm : public QWidget, private tesm::FormView, private tesm::ButtonPresses {
     Q_OBJECT
     // The controls that uic builds from the description; declared first, so
     // that it is made before the logic that works through it.
@@ -51,11 +52,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Runs one handler; an error it lets out is shown in the error box and
-    // goes no further, so the event loop carries on.
-    template <typename Handler>
-    void Dispatch(Handler handler);
-
     std::string SecEditText() override;
     void SetSecEditText(const std::string& text) override;
     void SetSizeLabelText(const std::string& text) override;
@@ -75,6 +71,10 @@ private:
     void RepaintWindow() override;
     void CloseWindow() override;
 
+    std::string HeldButton() override;
+    void CompletePress(const std::string& button) override;
+
+    tesm::FormEvents events_{logic, *this, *this};
     QString acceptedFileName_;
     bool busy_ = false;
 };

@@ -1,6 +1,6 @@
 """Writes the window as one page, tesmweb.html, from the form description
 Unit1.ui: the controls, their texts, positions, fonts, groups and tab
-chain as HTML and CSS, the bindings as data for page.js, then the page's
+chain as HTML and CSS, the bound events as data for page.js, then the page's
 style and scripts and the compiled module, all inline, so that the page
 asks nothing of any other file or host.
 
@@ -12,7 +12,7 @@ import json
 import os
 import sys
 
-from form_description import read_form
+from form_description import SURFACE, read_form
 
 # The faces of the captions, the description's own first: the Japanese
 # user-interface faces of Windows, Linux (IPA P Gothic), macOS (Hiragino)
@@ -43,46 +43,80 @@ def labels_by_buddy(form):
     return {control.buddy: control.name for control in form.controls if control.buddy}
 
 
+# The element of each kind of control: from the description, the control
+# and the HTML of the controls inside it.
+
+def label_element(form, control, children):
+    live = ' role="status" aria-live="polite"' if control.properties.get("announced") else ""
+    return f'<span class="label" id="{attribute(control.name)}"{live}>{html.escape(control.text)}</span>'
+
+
+def labelled_by(form, control):
+    label = labels_by_buddy(form).get(control.name)
+    return f' aria-labelledby="{attribute(label)}"' if label else ""
+
+
+def edit_element(form, control, children):
+    return (f'<input class="edit" id="{attribute(control.name)}" type="text"'
+            f' value="{attribute(control.text)}" autocomplete="off" spellcheck="false"'
+            f'{labelled_by(form, control)}>')
+
+
+def button_element(form, control, children):
+    return (f'<button class="button" id="{attribute(control.name)}" type="button">'
+            f'{html.escape(control.text)}</button>')
+
+
+def radio_element(form, control, children):
+    checked = " checked" if control.checked else ""
+    group = attribute(control.button_group or control.name)
+    return (f'<label class="radio" id="{attribute(control.name)}"><input type="radio"'
+            f' name="{group}"{checked}><span>{html.escape(control.text)}</span></label>')
+
+
+def group_box_element(form, control, children):
+    name = attribute(control.name)
+    caption = f'<span class="groupbox-caption" id="{name}-caption">{html.escape(control.text)}</span>'
+    return f'<div class="groupbox" id="{name}" role="group" aria-labelledby="{name}-caption">{caption}{children}</div>'
+
+
+def panel_element(form, control, children):
+    return f'<div class="panel" id="{attribute(control.name)}">{children}</div>'
+
+
+def combo_element(form, control, children):
+    name = attribute(control.name)
+    index = control.properties.get("currentIndex", -1)
+    shown = control.items[index] if 0 <= index < len(control.items) else ""
+    options = "".join(
+        f'<div role="option" id="{name}-{at}" aria-selected="false">{html.escape(item)}</div>'
+        for at, item in enumerate(control.items))
+    return (f'<div class="combo" id="{name}" data-index="{index}">'
+            f'<input type="text" role="combobox" value="{attribute(shown)}" autocomplete="off"'
+            f' spellcheck="false" aria-autocomplete="none" aria-expanded="false"'
+            f' aria-controls="{name}-list"{labelled_by(form, control)}>'
+            f'<button type="button" tabindex="-1" aria-hidden="true"></button>'
+            f'<div class="list" role="listbox" id="{name}-list" hidden>{options}</div></div>')
+
+
+ELEMENTS = {
+    "QLabel": label_element,
+    "FormLineEdit": edit_element,
+    "QPushButton": button_element,
+    "FormRadioButton": radio_element,
+    "QGroupBox": group_box_element,
+    "QFrame": panel_element,
+    "FormComboBox": combo_element,
+}
+
+
 def control_html(form, control, children):
     """The element of one control; `children` is the HTML of the controls
     inside it."""
-    name = attribute(control.name)
-    text = html.escape(control.text)
-    label = labels_by_buddy(form).get(control.name)
-    labelled = f' aria-labelledby="{attribute(label)}"' if label else ""
-    kind = control.class_name
-    if kind == "QLabel":
-        if control.properties.get("announced"):
-            return f'<span class="label" id="{name}" role="status" aria-live="polite">{text}</span>'
-        return f'<span class="label" id="{name}">{text}</span>'
-    if kind == "FormLineEdit":
-        return (f'<input class="edit" id="{name}" type="text" value="{attribute(control.text)}"'
-                f' autocomplete="off" spellcheck="false"{labelled}>')
-    if kind == "QPushButton":
-        return f'<button class="button" id="{name}" type="button">{text}</button>'
-    if kind == "FormRadioButton":
-        checked = " checked" if control.checked else ""
-        return (f'<label class="radio" id="{name}"><input type="radio"'
-                f' name="{attribute(control.button_group or control.name)}"{checked}>'
-                f'<span>{text}</span></label>')
-    if kind == "QGroupBox":
-        return (f'<div class="groupbox" id="{name}" role="group" aria-labelledby="{name}-caption">'
-                f'<span class="groupbox-caption" id="{name}-caption">{text}</span>{children}</div>')
-    if kind == "QFrame":
-        return f'<div class="panel" id="{name}">{children}</div>'
-    if kind == "FormComboBox":
-        index = control.properties.get("currentIndex", -1)
-        shown = control.items[index] if 0 <= index < len(control.items) else ""
-        options = "".join(
-            f'<div role="option" id="{name}-{at}" aria-selected="false">{html.escape(item)}</div>'
-            for at, item in enumerate(control.items))
-        return (f'<div class="combo" id="{name}" data-index="{index}">'
-                f'<input type="text" role="combobox" value="{attribute(shown)}" autocomplete="off"'
-                f' spellcheck="false" aria-autocomplete="none" aria-expanded="false"'
-                f' aria-controls="{name}-list"{labelled}>'
-                f'<button type="button" tabindex="-1" aria-hidden="true"></button>'
-                f'<div class="list" role="listbox" id="{name}-list" hidden>{options}</div></div>')
-    raise PageError(f"{control.name}: no element for the kind {kind}")
+    element = ELEMENTS.get(control.class_name)
+    if element is None:
+        raise PageError(f"{control.name}: no element for the kind {control.class_name}")
+    return element(form, control, children)
 
 
 def children_html(form, parent):
@@ -151,11 +185,12 @@ def form_data(form, title):
     dialog = form.dialogs["SaveDialog"].properties
     return {
         "name": form.name,
-        "surface": "clientArea",
+        "surface": SURFACE,
         "defaultTitle": title,
         "tabOrder": form.tab_order,
-        "connections": [{"sender": c.sender, "signal": c.signal, "slot": c.slot}
-                        for c in form.connections],
+        # Each bound event once, however many handlers it runs.
+        "events": [{"sender": sender, "signal": signal} for sender, signal in
+                   dict.fromkeys((c.sender, c.signal) for c in form.connections)],
         "saveDialog": {"defaultSuffix": dialog["defaultSuffix"],
                        "filter": dialog["filter"].split("|")},
     }
@@ -188,7 +223,7 @@ def page(form, css, script, module, title):
         f'<div class="window" role="region" aria-label="{attribute(form.title)}">',
         f'<div class="window-caption" aria-hidden="true">{html.escape(form.title)}</div>',
         f'<div class="window-client" id="{attribute(form.name)}">',
-        f'<div class="surface" id="clientArea">{children_html(form, None)}</div>',
+        f'<div class="surface" id="{SURFACE}">{children_html(form, None)}</div>',
         "</div>",
         "</div>",
         inline_script("const tesmForm = " + data + ";", "the form's data"),

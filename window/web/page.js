@@ -1,9 +1,10 @@
-// The page's side of the window: it hands the controls' events to the
-// form's handlers (tesm_dispatch_waiting), in the order they came, and
-// gives the form what it asks through page_script.cpp: the controls'
-// state, the modal boxes, the save dialog, the pump and the save. The
-// layout is the generated page's; `tesmForm` is the form description's
-// data that this script needs (bindings, tab chain, save dialog).
+// The page's side of the window: it hands the controls' events, by the
+// names the form description gives them, to the form (tesm_dispatch_waiting),
+// in the order they came, and gives the form what it asks through
+// page_script.cpp: the controls' state, the mouse's press, the modal boxes,
+// the save dialog, the pump and the save. The layout is the generated
+// page's; `tesmForm` is the form description's data that this script needs
+// (the bound events, tab chain, save dialog).
 "use strict";
 
 const tesmPage = (() => {
@@ -27,20 +28,21 @@ const tesmPage = (() => {
     let running = false;
     let pumping = false;
 
-    function deliver(handler, argument = 0) {
+    function deliver(sender, event, argument = 0) {
         if (running && !pumping) {
             return;
         }
-        waiting.push({ handler, argument });
+        waiting.push({ sender, event, argument });
         if (!running && ready) {
             run();
         }
     }
 
-    // A mouse press on a button moves the focus first, and a box that the
-    // focus's leaving opens takes the button's release: the press is
-    // completed once the box has gone, as a click.
+    // The mouse's press on a button, until its click; its release counts
+    // wherever it comes, a box's too. A press the form completes is clicked
+    // once the form has run its events.
     let press = null;
+    let completing = null;
     document.addEventListener("pointerup", () => {
         if (press) {
             press.released = true;
@@ -51,11 +53,12 @@ const tesmPage = (() => {
         running = true;
         Module.ccall("tesm_dispatch_waiting", null, [], [], { async: true }).then(() => {
             running = false;
-            if (press && press.boxed && press.released) {
-                waiting.push({ handler: press.handler, argument: 0 });
-                press = null;
+            if (completing) {
+                const button = control(completing);
+                completing = null;
+                button.click();
             }
-            if (waiting.length) {
+            if (waiting.length && !running) {
                 run();
             }
         });
@@ -127,15 +130,15 @@ const tesmPage = (() => {
     }
 
     // A pick sets the field's text to the item's first, then reports.
-    function pick(parts, index, handler) {
+    function pick(parts, index, report) {
         parts.field.value = parts.items[index].textContent;
         parts.box.dataset.index = String(index);
-        deliver(handler);
+        report();
     }
 
-    function bindCombo(name, handler) {
+    function bindCombo(name, report) {
         const parts = comboParts(name);
-        parts.field.addEventListener("input", () => deliver(handler));
+        parts.field.addEventListener("input", () => report());
         parts.field.addEventListener("keydown", (event) => {
             const open = !parts.list.hidden;
             const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
@@ -148,12 +151,12 @@ const tesmPage = (() => {
                 // Closed, the arrows pick the next or the previous item.
                 const index = comboIndex(name) + step;
                 if (index >= 0 && index < parts.items.length) {
-                    pick(parts, index, handler);
+                    pick(parts, index, report);
                 }
             } else if (event.key === "Enter" && open) {
                 showList(parts, false);
                 if (highlighted(parts) >= 0) {
-                    pick(parts, highlighted(parts), handler);
+                    pick(parts, highlighted(parts), report);
                 }
             } else if (event.key === "Escape" && open) {
                 showList(parts, false);
@@ -174,53 +177,55 @@ const tesmPage = (() => {
         button.addEventListener("click", () => showList(parts, parts.list.hidden));
         parts.items.forEach((item, index) => item.addEventListener("click", () => {
             showList(parts, false);
-            pick(parts, index, handler);
+            pick(parts, index, report);
         }));
     }
 
-    // --- the bindings of the description --------------------------------
+    // --- the events the description binds --------------------------------
+    // Each signal's event of the element, reported with its argument.
     const signals = {
-        "doubleClicked()": (element, handler) => element.addEventListener("dblclick", (event) => {
+        "doubleClicked()": (element, report) => element.addEventListener("dblclick", (event) => {
             if (event.target === element) {
-                deliver(handler);
+                report();
             }
         }),
-        "keyDown(bool)": (element, handler) => element.addEventListener("keydown", (event) => {
+        "keyDown(bool)": (element, report) => element.addEventListener("keydown", (event) => {
             const enter = event.key === "Enter";
             if (enter) {
                 event.preventDefault();  // the key goes to the field, not to a box it opens
             }
-            deliver(handler, enter ? 1 : 0);
+            report(enter ? 1 : 0);
         }),
         // The focus moves to another control of the window; not to a box,
         // another window or nothing.
-        "exited()": (element, handler) => element.addEventListener("focusout", (event) => {
+        "exited()": (element, report) => element.addEventListener("focusout", (event) => {
             if (event.relatedTarget && windowFrame.contains(event.relatedTarget)) {
-                deliver(handler);
+                report();
             }
         }),
-        "clicked()": (element, handler) => {
+        "clicked()": (element, report) => {
             element.addEventListener("pointerdown", (event) => {
                 if (event.button === 0) {
-                    press = { handler, boxed: false, released: false };
+                    press = { button: element.id, released: false };
                 }
             });
             element.addEventListener("click", () => {
                 press = null;
-                deliver(handler);
+                report();
             });
         },
-        "becameChecked()": (element, handler) =>
-            element.querySelector("input").addEventListener("change", () => deliver(handler)),
-        "changed()": (element, handler) => bindCombo(element.id, handler),
+        "becameChecked()": (element, report) =>
+            element.querySelector("input").addEventListener("change", () => report()),
+        "changed()": (element, report) => bindCombo(element.id, report),
     };
 
-    for (const connection of form.connections) {
-        const bind = signals[connection.signal];
+    for (const { sender, signal } of form.events) {
+        const bind = signals[signal];
         if (!bind) {
-            throw new Error("no event for the signal " + connection.signal);
+            throw new Error("no event for the signal " + signal);
         }
-        bind(control(connection.sender), connection.slot.replace(/\(.*/, ""));
+        const event = signal.replace(/\(.*/, "");
+        bind(control(sender), (argument = 0) => deliver(sender, event, argument));
     }
 
     // A press on the free surface takes no focus, as on the desktop.
@@ -258,9 +263,6 @@ const tesmPage = (() => {
     // key stays in it, Enter presses the focused button (the default one
     // when it opens), Escape answers `cancel`. Resolves with the answer.
     function modal(className, caption, build, cancel) {
-        if (press) {
-            press.boxed = true;
-        }
         return new Promise((resolve) => {
             const dialog = document.createElement("dialog");
             dialog.className = "box " + className;
@@ -549,6 +551,10 @@ const tesmPage = (() => {
         runSaveDialog,
         yieldToBrowser,
         nextEvent: () => waiting.shift() || null,
+        heldButton: () => (press && !press.released ? press.button : ""),
+        completePress: (button) => {
+            completing = button;
+        },
         saveBegin,
         savePiece,
         saveEnd,

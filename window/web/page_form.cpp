@@ -2,21 +2,12 @@
 
 #include <emscripten.h>
 
-#include <exception>
-#include <functional>
-#include <map>
-
+#include "form_bindings.h"
 #include "page_script.h"
 
 namespace {
 
-// The controls, as the description names them.
-constexpr char kSecEdit[] = "SecEdit";
-constexpr char kSizeLabel[] = "SizeLabel";
-constexpr char kMakeButton[] = "MakeButton";
-constexpr char kBit8[] = "Bit_8RB";
-constexpr char kMono[] = "Type_monoRB";
-constexpr char kRateList[] = "HzCB";
+namespace controls = tesm::form::controls;
 
 // A yield costs at least one of the browser's tasks (a timer's tick where
 // the browser clamps it): the pump yields once this much time has passed
@@ -28,75 +19,55 @@ constexpr double kPumpIntervalMs = 25;
 
 PageForm::PageForm() {
     lastYield_ = emscripten_get_now();
-    Handle("FormCreate", 0);
-}
-
-void PageForm::Handle(const std::string& handler, int argument) {
-    // The handlers the description binds by name.
-    const std::map<std::string, std::function<void()>> handlers = {
-        {"FormCreate", [this] { logic.FormCreate(); }},
-        {"FormDblClick", [this] { logic.FormDblClick(); }},
-        {"MakeButtonClick", [this] { logic.MakeButtonClick(); }},
-        {"SecEditKeyDown", [this, argument] { logic.SecEditKeyDown(argument != 0); }},
-        {"SecEditExit", [this] { logic.SecEditExit(); }},
-        {"HzCBChange", [this] { logic.HzCBChange(); }},
-        {"Bit_8RBClick", [this] { logic.Bit_8RBClick(); }},
-        {"Type_monoRBClick", [this] { logic.Type_monoRBClick(); }},
-    };
-    const auto found = handlers.find(handler);
-    if (found == handlers.end()) {
-        ShowError("No handler named \"" + handler + "\".");
-        return;
-    }
-    try {
-        found->second();
-    } catch (const std::exception& error) {
-        ShowError(error.what());
-    }
+    events_.Run(tesm::form::handlers::FormCreate);
 }
 
 void PageForm::DispatchWaitingEvents() {
-    int argument = 0;
-    for (std::string handler = TakeText(tesm_next_event(&argument)); !handler.empty();
-         handler = TakeText(tesm_next_event(&argument))) {
-        Handle(handler, argument);
+    for (;;) {
+        char* event = nullptr;
+        int argument = 0;
+        const std::string sender = TakeText(tesm_next_event(&event, &argument));
+        if (sender.empty()) {
+            return;
+        }
+        events_.Fire(sender, TakeText(event), argument != 0);
     }
 }
 
 std::string PageForm::SecEditText() {
-    return TakeText(tesm_control_text(kSecEdit));
+    return TakeText(tesm_control_text(controls::SecEdit));
 }
 
 void PageForm::SetSecEditText(const std::string& text) {
-    tesm_set_control_text(kSecEdit, text.c_str());
+    tesm_set_control_text(controls::SecEdit, text.c_str());
 }
 
 void PageForm::SetSizeLabelText(const std::string& text) {
-    tesm_set_control_text(kSizeLabel, text.c_str());
+    tesm_set_control_text(controls::SizeLabel, text.c_str());
 }
 
 bool PageForm::Bit8Checked() {
-    return tesm_checked(kBit8) != 0;
+    return tesm_checked(controls::Bit_8RB) != 0;
 }
 
 bool PageForm::MonoChecked() {
-    return tesm_checked(kMono) != 0;
+    return tesm_checked(controls::Type_monoRB) != 0;
 }
 
 int PageForm::HzIndex() {
-    return tesm_combo_index(kRateList);
+    return tesm_combo_index(controls::HzCB);
 }
 
 std::string PageForm::HzText() {
-    return TakeText(tesm_control_text(kRateList));
+    return TakeText(tesm_control_text(controls::HzCB));
 }
 
 std::string PageForm::HzItemText(int index) {
-    return TakeText(tesm_combo_item_text(kRateList, index));
+    return TakeText(tesm_combo_item_text(controls::HzCB, index));
 }
 
 void PageForm::SetMakeButtonCaption(const std::string& caption) {
-    tesm_set_control_text(kMakeButton, caption.c_str());
+    tesm_set_control_text(controls::MakeButton, caption.c_str());
 }
 
 void PageForm::ShowMessage(const std::string& text) {
@@ -145,4 +116,12 @@ void PageForm::RepaintWindow() {
 void PageForm::CloseWindow() {
     // A page is closed by its browser, never by the logic: the logic asks
     // only after a close request, which a page does not pass on.
+}
+
+std::string PageForm::HeldButton() {
+    return TakeText(tesm_held_button());
+}
+
+void PageForm::CompletePress(const std::string& button) {
+    tesm_complete_press(button.c_str());
 }

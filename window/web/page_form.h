@@ -1,15 +1,17 @@
 // The main window as a page: the logic's view of the controls and boxes
-// that the page's script (page.js) draws from the form description. Events
-// reach the handlers by the names the description binds them to.
+// that the page's script (page.js) draws from the form description. The
+// page's events, by the names the description gives them, run as the
+// handlers it binds to them (form_events.h).
 #pragma once
 
 #include <string>
 
+#include "form_events.h"
 #include "form_logic.h"
 #include "form_view.h"
 #include "page_memory.h"
 
-class PageForm final : private tesm::FormView {
+class PageForm final : private tesm::FormView, private tesm::ButtonPresses {
 public:
     // Runs FormCreate on the controls as the page shows them.
     PageForm();
@@ -22,10 +24,6 @@ public:
     tesm::FormLogic logic{*this, tesm::AllocateNotingZeroed};
 
 private:
-    // Runs the handler the description names; an error it lets out is shown
-    // in the error box and goes no further.
-    void Handle(const std::string& handler, int argument);
-
     std::string SecEditText() override;
     void SetSecEditText(const std::string& text) override;
     void SetSizeLabelText(const std::string& text) override;
@@ -45,6 +43,10 @@ private:
     void RepaintWindow() override;
     void CloseWindow() override;
 
+    std::string HeldButton() override;
+    void CompletePress(const std::string& button) override;
+
+    tesm::FormEvents events_{logic, *this, *this};
     std::string acceptedFileName_;
     double lastYield_ = 0;  // ms, the page's clock
 };

@@ -42,13 +42,22 @@ EM_ASYNC_JS(void, tesm_yield, (), {
     await tesmPage.yieldToBrowser();
 });
 
-EM_JS(char*, tesm_next_event, (int* argument), {
-    const event = tesmPage.nextEvent();
-    if (event === null) {
+EM_JS(char*, tesm_next_event, (char** event, int* argument), {
+    const next = tesmPage.nextEvent();
+    if (next === null) {
         return 0;
     }
-    HEAP32[argument >>> 2] = event.argument;
-    return allocateUTF8(event.handler);
+    HEAPU32[event >>> 2] = allocateUTF8(next.event);
+    HEAP32[argument >>> 2] = next.argument;
+    return allocateUTF8(next.sender);
+});
+
+EM_JS(char*, tesm_held_button, (), {
+    return allocateUTF8(tesmPage.heldButton());
+});
+
+EM_JS(void, tesm_complete_press, (const char* button), {
+    tesmPage.completePress(UTF8ToString(button));
 });
 
 EM_ASYNC_JS(char*, tesm_save_begin, (const char* name, std::size_t size), {

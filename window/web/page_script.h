@@ -23,9 +23,14 @@ int tesm_show_box(const char* kind, const char* text, const char* caption)
 char* tesm_run_save_dialog(const char* lastName) EM_IMPORT(__asyncjs__tesm_run_save_dialog);
 // Lets the browser run its tasks once; the events meant for the form wait.
 void tesm_yield() EM_IMPORT(__asyncjs__tesm_yield);
-// The next event the page holds for the form: its handler's name and
-// argument, or null when none waits.
-char* tesm_next_event(int* argument);
+// The next event the page holds for the form, by the names the description
+// gives them: its control's name, with its event's name and argument put
+// into `event` and `argument`; null when none waits.
+char* tesm_next_event(char** event, int* argument);
+// The button that a held mouse press is on; "" for none.
+char* tesm_held_button();
+// Clicks the button once the page's events have run.
+void tesm_complete_press(const char* button);
 // The save of `size` bytes under the name: begun, then given its pieces in
 // order (each its bytes, then `zeroBytes` zeros), then ended, `whole` when
 // every piece was given, else given up. Each returns null or the reason it

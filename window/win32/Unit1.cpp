@@ -1,12 +1,12 @@
 #include "Unit1.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 #include <string>
 
 #include "dpi_scaling.h"
 #include "error_text.h"
+#include "form_bindings.h"
 #include "form_table.h"
 #include "from_integer.h"
 #include "message_boxes.h"
@@ -20,6 +20,7 @@ using tesm::win32::kControls;
 using tesm::Wide;
 using tesm::win32::ScaleToDpi;
 using tesm::win32::TextOf;
+namespace controls = tesm::form::controls;
 
 namespace {
 
@@ -77,9 +78,9 @@ TTesmForm::TTesmForm() {
     SetWindowPos(window_, nullptr, 0, 0, ScaleToDpi(outer.cx, dpi), ScaleToDpi(outer.cy, dpi),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     controls_ = tesm::win32::CreateControls(window_, fonts_, dpi);
-    tesm::win32::Subclass(Control("SecEdit"), SecEditProc);
-    tesm::win32::Subclass(Control("MakeButton"), MakeButtonProc);
-    rateList_.emplace(Control("HzCB"), [this] { Fire("HzCB", "changed"); });
+    tesm::win32::Subclass(Control(controls::SecEdit), SecEditProc);
+    tesm::win32::Subclass(Control(controls::MakeButton), MakeButtonProc);
+    rateList_.emplace(Control(controls::HzCB), [this] { events_.Fire(controls::HzCB, "changed"); });
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         if (kControls[i].kind == ControlKind::RadioButton && kControls[i].checked) {
             checkedRadios_.push_back(controls_[i]);
@@ -87,11 +88,7 @@ TTesmForm::TTesmForm() {
     }
     scroller_.SetExtent(ControlsExtent(dpi));
     scroller_.Resized(window_);
-    try {
-        RunHandler("FormCreate", false);
-    } catch (const std::exception& error) {
-        tesm::win32::ShowErrorBox(window_, error.what());
-    }
+    events_.Run(tesm::form::handlers::FormCreate);
 }
 
 TTesmForm::~TTesmForm() {
@@ -163,10 +160,10 @@ LRESULT TTesmForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case kSecEditExitMessage:
-            SecEditExited();
+            events_.Fire(controls::SecEdit, "exited");
             return 0;
         case WM_LBUTTONDBLCLK:
-            Fire("clientArea", "doubleClicked");
+            events_.Fire(controls::clientArea, "doubleClicked");
             return 0;
         case WM_SETCURSOR:
             if (busy_) {
@@ -228,7 +225,7 @@ LRESULT CALLBACK TTesmForm::SecEditProc(HWND edit, UINT message, WPARAM wParam, 
             return tesm::win32::CallOriginal(edit, message, wParam, lParam) | (wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:  // a key with Alt held, and F10
-            form->Fire("SecEdit", "keyDown", wParam == VK_RETURN);
+            form->events_.Fire(controls::SecEdit, "keyDown", wParam == VK_RETURN);
             break;
         case WM_CHAR:
             if (wParam == L'\r' || wParam == L'\n') {
@@ -275,26 +272,26 @@ void DeliverMessage(MSG& message) {
 }
 
 std::string TTesmForm::SecEditText() {
-    return tesm::ToUtf8(TextOf(Control("SecEdit")));
+    return tesm::ToUtf8(TextOf(Control(controls::SecEdit)));
 }
 
 void TTesmForm::SetSecEditText(const std::string& text) {
-    SetWindowTextW(Control("SecEdit"), Wide(text).c_str());
+    SetWindowTextW(Control(controls::SecEdit), Wide(text).c_str());
 }
 
 void TTesmForm::SetSizeLabelText(const std::string& text) {
-    HWND label = Control("SizeLabel");
+    HWND label = Control(controls::SizeLabel);
     SetWindowTextW(label, Wide(text).c_str());
     tesm::win32::FitLabelToText(label);
     RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 bool TTesmForm::Bit8Checked() {
-    return SendMessageW(Control("Bit_8RB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Control(controls::Bit_8RB), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 bool TTesmForm::MonoChecked() {
-    return SendMessageW(Control("Type_monoRB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(Control(controls::Type_monoRB), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 int TTesmForm::HzIndex() {
@@ -310,7 +307,7 @@ std::string TTesmForm::HzItemText(int index) {
 }
 
 void TTesmForm::SetMakeButtonCaption(const std::string& caption) {
-    HWND button = Control("MakeButton");
+    HWND button = Control(controls::MakeButton);
     SetWindowTextW(button, Wide(caption).c_str());
     UpdateWindow(button);
 }

@@ -1,8 +1,8 @@
 // The main window TTesmForm with native controls: built from the control
-// table written from Unit1.ui, its control events run the handlers that the
-// description binds by name, each handing the event to the form's logic
-// (that dispatch is in form_dispatch.cpp); the rest lends the logic the
-// window's controls and the system's services.
+// table written from Unit1.ui, its control notifications become the events
+// that the description names (form_dispatch.cpp), which the form's events
+// run as the handlers bound to them; the rest lends the logic the window's
+// controls and the system's services.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "form_controls.h"
+#include "form_events.h"
 #include "form_logic.h"
 #include "form_view.h"
 #include "rate_list.h"
 #include "save_dialog.h"
 #include "scrolling.h"
 
-class TTesmForm : private tesm::FormView {
+class TTesmForm : private tesm::FormView, private tesm::ButtonPresses {
 public:
     // Builds the window, hidden, and its controls, then runs FormCreate.
     TTesmForm();
@@ -46,18 +47,11 @@ private:
     static LRESULT CALLBACK MakeButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // The dispatch (form_dispatch.cpp).
-    // Runs the handlers that the description binds to this event of the
-    // control; an error a handler lets out is shown in the error box and
-    // goes no further, so the event loop carries on.
-    // `enter`: the key of a key-down event is Enter.
-    void Fire(std::string_view sender, std::string_view event, bool enter = false);
-    void RunHandler(std::string_view handler, bool enter);
+    // The events (form_dispatch.cpp).
     // A notification of one of the controls, as the event it stands for.
     void Command(HWND control, WORD notification);
-    // The field's exit runs after the focus change is complete; a press on
-    // the make button that a box of the exit cancelled still counts.
-    void SecEditExited();
+    std::string HeldButton() override;
+    void CompletePress(const std::string& button) override;
 
     // Places the controls, their fonts and the window's frame for `dpi`.
     void ScaleTo(int dpi, const RECT& frame);
@@ -83,6 +77,7 @@ private:
     void RepaintWindow() override;
     void CloseWindow() override;
 
+    tesm::FormEvents events_{logic, *this, *this};
     tesm::win32::FormFonts fonts_;
     tesm::win32::SaveDialog saveDialog_;
     tesm::win32::Scroller scroller_;

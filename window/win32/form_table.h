@@ -1,5 +1,6 @@
-// The window's controls, texts and event bindings as the form description
-// Unit1.ui gives them; form_table.cpp is written from it at build time.
+// The window's controls and texts as the form description Unit1.ui gives
+// them; form_table.cpp is written from it at build time. The bindings of
+// their events are the logic's (form_bindings.h).
 #pragma once
 
 #include <vector>
@@ -17,14 +18,6 @@ struct ControlDesign {
     bool checked;
     int fontHeight;  // character height in pixels of the form's face
     int buddy;  // a label: index in kControls of the control it names, else -1
-};
-
-// One event of a control bound to a handler of the window by name. The
-// sender "clientArea" is the window's own surface.
-struct Binding {
-    const char* sender;
-    const char* event;
-    const char* handler;
 };
 
 extern const char* const kFormCaption;
@@ -46,6 +39,5 @@ extern const int kRateIndex;
 extern const int kRateRowsShown;
 // The chain of the Tab key through the controls that can take the focus.
 extern const std::vector<const char*> kTabStops;
-extern const std::vector<Binding> kBindings;
 
 }  // namespace tesm::win32

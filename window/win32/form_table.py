@@ -1,6 +1,7 @@
-"""Writes the native window's control table, its texts and its event bindings
-as C++ (form_table.cpp, declared in form_table.h) from the form description,
-so that the layout exists once.
+"""Writes the native window's control table and its texts as C++
+(form_table.cpp, declared in form_table.h) from the form description, so
+that the layout exists once. The bindings of its events are the logic's
+(window/logic/form_bindings.py), shared by every front end.
 
 Usage: python3 form_table.py Unit1.ui form_table.cpp
 """
@@ -10,7 +11,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from form_description import FormError, read_form  # noqa: E402
+from form_description import FormError, generate  # noqa: E402
 
 KINDS = {
     "QLabel": "Label",
@@ -79,8 +80,6 @@ def save_dialog(form):
 def table(form):
     rates = rate_list(form)
     save = save_dialog(form)
-    bindings = [f"{{{cxx_string(c.sender)}, {cxx_string(c.signal.split('(')[0])}, "
-                f"{cxx_string(c.slot.split('(')[0])}}}" for c in form.connections]
     return f"""// Written by form_table.py from Unit1.ui; do not edit.
 #include "form_table.h"
 
@@ -105,39 +104,11 @@ const int kRateRowsShown = {rates.properties["maxVisibleItems"]};
 const std::vector<const char*> kTabStops = {{
 {lines(cxx_string(name) for name in form.tab_order)}}};
 
-const std::vector<Binding> kBindings = {{
-{lines(bindings)}}};
-
 }}  // namespace tesm::win32
 """
-
-
-def main(form_path, output_path):
-    try:
-        form = read_form(form_path)
-    except FormError as error:
-        print(error, file=sys.stderr)  # it names the file
-        return 1
-    try:
-        text = table(form)
-    except FormError as error:
-        print(f"{form_path}: {error}", file=sys.stderr)
-        return 1
-    # Rewritten only when it changed, so that a touched description rebuilds
-    # no more than it must.
-    try:
-        with open(output_path, encoding="utf-8") as old:
-            if old.read() == text:
-                return 0
-    except FileNotFoundError:
-        pass
-    with open(output_path + ".new", "w", encoding="utf-8", newline="\n") as new:
-        new.write(text)
-    os.replace(output_path + ".new", output_path)
-    return 0
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         sys.exit(__doc__.strip().splitlines()[-1])
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(generate(sys.argv[1], sys.argv[2], table))

@@ -1,8 +1,8 @@
-"""The native window's table (window/win32/form_table.py) depends on what the
-form description says, not on how it is laid out in the file: the same XML
-saved with other line breaks, indentation or attribute layout gives the same
-table; a description that lacks what the table needs is refused, no table
-written.
+"""The native window's table (window/win32/form_table.py) and the form's
+bindings (window/logic/form_bindings.py) depend on what the form description
+says, not on how it is laid out in the file: the same XML saved with other
+line breaks, indentation or attribute layout gives the same file; a
+description that lacks what the file needs is refused, no file written.
 
 Usage: python3 form_table_test.py SOURCE_DIR
 """
@@ -17,7 +17,8 @@ import xml.etree.ElementTree as ET
 
 SOURCE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 FORM = os.path.join(SOURCE or "", "window", "Unit1.ui")
-GENERATOR = os.path.join(SOURCE or "", "window", "win32", "form_table.py")
+TABLE = os.path.join(SOURCE or "", "window", "win32", "form_table.py")
+BINDINGS = os.path.join(SOURCE or "", "window", "logic", "form_bindings.py")
 ATTRIBUTE = re.compile(r'[\w:]+="[^"]*"')
 START_TAG = re.compile(r'(<[\w:]+)((?:\s+[\w:]+="[^"]*")+)\s*(/?>)')
 
@@ -92,14 +93,26 @@ def drop_font_height(root):
     window.remove(window.find("property[@name='fontPixelHeight']"))
 
 
+def slot_of_a_number(root):
+    root.find("slots/slot").text = "FormDblClick(int)"
+
+
+def unknown_slot(root):
+    root.find("connections/connection/slot").text = "FormDoubleClick()"
+
+
+def foreign_sender(root):
+    root.find("connections/connection/sender").text = "SaveDialog"
+
+
 class FormTableTest(unittest.TestCase):
-    def generate(self, description):
+    def generate(self, description, generator=TABLE):
         folder = self.enterContext(tempfile.TemporaryDirectory())
         form = os.path.join(folder, "Unit1.ui")
-        table = os.path.join(folder, "form_table.cpp")
+        table = os.path.join(folder, "generated")
         with open(form, "w", encoding="utf-8", newline="") as file:
             file.write(description)
-        run = subprocess.run([sys.executable, GENERATOR, form, table],
+        run = subprocess.run([sys.executable, generator, form, table],
                              capture_output=True, text=True)
         written = None
         if os.path.exists(table):
@@ -110,16 +123,18 @@ class FormTableTest(unittest.TestCase):
     def test_layout_of_the_file_changes_nothing(self):
         with open(FORM, encoding="utf-8") as file:
             original = file.read()
-        run, expected = self.generate(original)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertIn('{"HzCB", ControlKind::ComboBox, 4,', expected)
-        for variant in (one_line, tabs_and_crlf, attributes_on_own_lines):
-            with self.subTest(variant.__name__):
-                description = variant()
-                self.assertNotEqual(description.splitlines(), original.splitlines())
-                run, table = self.generate(description)
-                self.assertEqual(run.returncode, 0, run.stderr)
-                self.assertEqual(table, expected)
+        for generator, line in ((TABLE, '{"HzCB", ControlKind::ComboBox, 4,'),
+                                (BINDINGS, '{controls::Bit_16RB, "becameChecked", handlers::Bit_8RBClick}')):
+            run, expected = self.generate(original, generator)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn(line, expected)
+            for variant in (one_line, tabs_and_crlf, attributes_on_own_lines):
+                with self.subTest(os.path.basename(generator), variant=variant.__name__):
+                    description = variant()
+                    self.assertNotEqual(description.splitlines(), original.splitlines())
+                    run, written = self.generate(description, generator)
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assertEqual(written, expected)
 
     def test_what_the_table_needs_is_there(self):
         cases = [
@@ -129,9 +144,20 @@ class FormTableTest(unittest.TestCase):
             (stray_buddy, "IDLabel's buddy SecEdit is no control beside it"),
             (drop_font_height, "has no fontPixelHeight"),
         ]
+        self.refused(cases, TABLE)
+
+    def test_what_the_bindings_need_is_there(self):
+        cases = [
+            (slot_of_a_number, "the slot FormDblClick(int) takes what no event gives"),
+            (unknown_slot, "runs FormDoubleClick, which is not among the slots"),
+            (foreign_sender, "SaveDialog.doubleClicked() is not of a control"),
+        ]
+        self.refused(cases, BINDINGS)
+
+    def refused(self, cases, generator):
         for change, message in cases:
             with self.subTest(change.__name__):
-                run, table = self.generate(with_change(change)())
+                run, table = self.generate(with_change(change)(), generator)
                 self.assertEqual(run.returncode, 1)
                 self.assertIn(message, run.stderr)
                 self.assertIsNone(table)
