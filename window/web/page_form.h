@@ -7,7 +7,7 @@
 
 #include "form_logic.h"
 #include "form_view.h"
-#include "page_memory.h"
+#include "page_commit_web.h"
 
 class PageForm final : private tesm::FormView {
 public:
@@ -19,7 +19,7 @@ public:
     // Runs the events that the page holds for the form, in their order.
     void DispatchWaitingEvents();
 
-    tesm::FormLogic logic{*this, tesm::AllocateNotingZeroed};
+    tesm::FormLogic logic{*this, {.allocate = tesm::AllocateNotingZeroed}};
 
 private:
     // Runs the handler the description names; an error it lets out is shown
