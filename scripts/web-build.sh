@@ -9,7 +9,6 @@ mkdir -p "$1"
 build_dir=$(cd "$1" && pwd)
 "$root/scripts/need-packages.sh" page
 
-cd "$root"
-cmake --preset web -B "$build_dir"
+cmake -S "$root" -B "$build_dir" --preset web
 cmake --build "$build_dir" -j "${JOBS:-4}"
 echo "$build_dir/tesmweb.html"

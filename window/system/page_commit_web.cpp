@@ -38,6 +38,7 @@ std::unique_ptr<std::uint8_t[]> AllocateNotingZeroed(std::size_t size) {
 
 // The heap's pages are the module's memory, there once the allocation has
 // returned; all zeros where the allocation reached past the break.
+// cppcheck-suppress constParameter ; the bytes are the header's, which the other platforms' commits write
 Commit CommitPages(std::uint8_t* bytes, std::size_t size) {
     return bytes == zeroedStart && size <= zeroedSize ? Commit::kProvidedZeros : Commit::kBacked;
 }
