@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (configuration: .clang-tidy) and cppcheck on the project's
-# own sources, as the build in BUILD_DIR (default build/) compiles them, and
-# on the fuzz targets as build-fuzz/ compiles them; generated Qt files and
+# own sources, as the build in BUILD_DIR (default build/) compiles them, the
+# page's (window/web/, window/system/*_web.cpp) as the page's build
+# BUILD_DIR/page (the preset web) compiles them, and the fuzz targets as
+# build-fuzz/ compiles them; generated Qt files and
 # third-party headers are left out; then shellcheck on every shell script of
 # the project. Fails on any finding.
 # Usage: scripts/static-checks.sh [BUILD_DIR]
@@ -9,26 +11,45 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it was given them
 
-"$root/scripts/need-packages.sh" project checks
+"$root/scripts/need-packages.sh" project checks page
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
+page="$build/page"
+[ -f "$page/compile_commands.json" ] || cmake -S "$root" -B "$page" --preset web >/dev/null
+# The checkers run clang itself: the page's commands get the target, the
+# system headers and the definitions that em++ gives clang.
+page_flags=$(NODE_PATH=/usr/share/nodejs em++ --cflags)
 
 # The project's own source folders: their files are checked, their headers
 # reported on.
 folders=(core platform console window tests bench)
 
 # The compile commands of the sources under the project's own folders only,
-# and those of the fuzz targets from build-fuzz/ (scripts/fuzz.sh) when it exists.
+# those of the page's own sources, and those of the fuzz targets from
+# build-fuzz/ (scripts/fuzz.sh) when it exists.
 own="$build/static-checks"
 mkdir -p "$own"
-python3 - "$root" "$build/compile_commands.json" "$root/build-fuzz/compile_commands.json" \
-    "$own/compile_commands.json" "${folders[@]}" <<'PY'
-import json, os, sys
-root, main_build, fuzz_build, target, *folders = sys.argv[1:]
+python3 - "$root" "$build/compile_commands.json" "$page/compile_commands.json" "$page_flags" \
+    "$root/build-fuzz/compile_commands.json" "$own/compile_commands.json" "${folders[@]}" <<'PY'
+import json, os, shlex, sys
+root, main_build, page_build, page_flags, fuzz_build, target, *folders = sys.argv[1:]
+def path(entry):
+    return os.path.realpath(os.path.join(entry["directory"], entry["file"]))
 def under(entry, folders):
-    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    return any(path.startswith(os.path.join(root, f) + os.sep) for f in folders)
+    return any(path(entry).startswith(os.path.join(root, f) + os.sep) for f in folders)
 entries = [e for e in json.load(open(main_build))
            if under(e, folders)]
+# The page's sources that the native build does not compile; em++ becomes
+# clang with em++'s own flags (its -mllvm options are the code generator's).
+flags = shlex.split(page_flags)
+flags = [f for i, f in enumerate(flags) if f != "-mllvm" and (i == 0 or flags[i - 1] != "-mllvm")]
+sysroot = next(f for f in flags if f.startswith("--sysroot="))[len("--sysroot="):]
+flags.append("-I" + sysroot + "/include")  # cppcheck reads no --sysroot
+native = {path(e) for e in entries}
+for e in json.load(open(page_build)):
+    if under(e, folders) and path(e) not in native:
+        command = shlex.split(e["command"])
+        e["command"] = shlex.join(["clang++"] + flags + command[1:])
+        entries.append(e)
 if os.path.exists(fuzz_build):
     entries += [e for e in json.load(open(fuzz_build)) if under(e, ("tests/fuzz",))]
 json.dump(entries, open(target, "w"), indent=1)

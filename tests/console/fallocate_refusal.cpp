@@ -1,5 +1,5 @@
-// Loaded into tesmcon with LD_PRELOAD: the fallocate of a file system that
-// has none. Each call is refused with EOPNOTSUPP and leaves the file that
+// Linked into a tesmcon of the tests' own, ahead of the C library: the
+// fallocate of a file system that has none. Each call is refused with EOPNOTSUPP and leaves the file that
 // TESM_FALLOCATE_CALLED names, so that a test sees whether the call was made.
 #include <cerrno>
 #include <cstdio>

@@ -115,14 +115,10 @@ private:
 // which makes the file "called" there when the program asks for one.
 ProgramResult RunWithRefusedFallocate(const std::vector<std::string>& arguments,
                                       const std::filesystem::path& folder) {
-    const char* asanOptions = std::getenv("ASAN_OPTIONS");
-    const ScopedEnvironment preload("LD_PRELOAD", FALLOCATE_REFUSAL_PATH);
     const ScopedEnvironment note("TESM_FALLOCATE_CALLED", (folder / "called").string());
-    // AddressSanitizer's runtime would otherwise insist on being loaded first.
-    const ScopedEnvironment sanitizer(
-        "ASAN_OPTIONS",
-        std::string(asanOptions != nullptr ? asanOptions : "") + ":verify_asan_link_order=0");
-    return RunTesmcon(arguments, folder);
+    ChildHooks refused;
+    refused.program = TESMCON_FALLOCATE_REFUSED_PATH;
+    return RunTesmcon(arguments, folder, refused);
 }
 
 TEST(ProvidedZerosTest, WhereTheFileSystemRefusesTheSecondsAreWritten) {

@@ -66,7 +66,7 @@ ProgramResult RunTesmcon(const std::vector<std::string>& arguments,
 
 ProgramResult RunTesmcon(const std::vector<std::string>& arguments,
                          const std::filesystem::path& directory, const ChildHooks& hooks) {
-    std::vector<const char*> argv{TESMCON_PATH};
+    std::vector<const char*> argv{hooks.program != nullptr ? hooks.program : TESMCON_PATH};
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }

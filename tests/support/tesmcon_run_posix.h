@@ -13,6 +13,9 @@
 namespace tesm::test {
 
 struct ChildHooks {
+    // The program run instead of tesmcon: a build of it for a test; null
+    // for tesmcon itself.
+    const char* program = nullptr;
     // Runs in the child just before exec (only async-signal-safe calls).
     std::function<void()> beforeExec;
     // Runs in the parent after the child has ended but before it is reaped,

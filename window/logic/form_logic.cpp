@@ -185,12 +185,12 @@ void FormLogic::Create(std::uint32_t seconds) {
     // A save into memory takes as much again from the same memory, before
     // the stream is released: the budget must hold both.
     const std::size_t savedCopyBytes = files_.heldInMemory(view_.SaveDialogFileName()) ? fileBytes : 0;
-    std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, allocate_, savedCopyBytes);
+    std::optional<MemoryStream> stream = MemoryStream::Create(fileBytes, memory_, savedCopyBytes);
     if (!stream || !stream->Write(image.Image())) {
         EndStreamOutOfMemory();
         return;
     }
-    std::optional<SilenceBlock> block = SilenceBlock::Allocate(image, allocate_);
+    std::optional<SilenceBlock> block = SilenceBlock::Allocate(image, memory_.allocate);
     if (!block) {
         stream.reset();
         EndBlockOutOfMemory();

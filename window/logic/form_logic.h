@@ -8,10 +8,10 @@
 #include <string>
 #include <utility>
 
-#include "byte_allocator.h"
 #include "file_exists.h"
 #include "file_save.h"
 #include "form_view.h"
+#include "memory_stream.h"
 #include "wave_header.h"
 
 namespace tesm {
@@ -29,10 +29,10 @@ struct FileAccess {
 
 class FormLogic {
 public:
-    // With the allocation that a creation takes its stream and its block
-    // from, and the disk it asks and saves to (a test passes ones that fail).
-    explicit FormLogic(FormView& view, ByteAllocator allocate = AllocateBytes, FileAccess files = {})
-        : view_(view), allocate_(std::move(allocate)), files_(std::move(files)) {}
+    // With the memory that a creation takes its stream and its block from,
+    // and the disk it asks and saves to (a test passes ones that fail).
+    explicit FormLogic(FormView& view, MemoryAccess memory = {}, FileAccess files = {})
+        : view_(view), memory_(std::move(memory)), files_(std::move(files)) {}
 
     // 1 when no creation is running.
     std::uint8_t Idle = 1;
@@ -93,7 +93,7 @@ private:
     void ReturnToIdle();
 
     FormView& view_;
-    ByteAllocator allocate_;
+    MemoryAccess memory_;
     FileAccess files_;
     int pressesRunning_ = 0;  // make-button presses under way, nested through the pump
     bool closeRequested_ = false;

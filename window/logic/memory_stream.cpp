@@ -2,22 +2,20 @@
 
 #include <cstring>
 
-#include "memory_budget.h"
-#include "page_commit.h"
 #include "zero_bytes.h"
 
 namespace tesm {
 
-std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity, const ByteAllocator& allocate,
+std::optional<MemoryStream> MemoryStream::Create(std::size_t capacity, const MemoryAccess& memory,
                                                  std::size_t alsoNeededBytes) {
     // Memory the system could give only by ending a program is not asked
     // for: the system would give it, and then end this program or another.
-    if (const std::optional<std::uint64_t> budget = MemoryBudget();
+    if (const std::optional<std::uint64_t> budget = memory.budget();
         budget && (alsoNeededBytes > *budget || capacity > *budget - alsoNeededBytes)) {
         return std::nullopt;
     }
-    std::unique_ptr<std::uint8_t[]> bytes = allocate(capacity);
-    const Commit commit = bytes ? CommitPages(bytes.get(), capacity) : Commit::kFailed;
+    std::unique_ptr<std::uint8_t[]> bytes = memory.allocate(capacity);
+    const Commit commit = bytes ? memory.commit(bytes.get(), capacity) : Commit::kFailed;
     if (commit == Commit::kFailed) {
         return std::nullopt;
     }

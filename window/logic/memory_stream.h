@@ -7,22 +7,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 
 #include "byte_allocator.h"
+#include "memory_budget.h"
+#include "page_commit.h"
 
 namespace tesm {
 
+// What a creation asks of the memory: the system's by default; a test
+// passes its own.
+struct MemoryAccess {
+    ByteAllocator allocate = AllocateBytes;
+    std::function<std::optional<std::uint64_t>()> budget = MemoryBudget;
+    std::function<Commit(std::uint8_t* bytes, std::size_t size)> commit = CommitPages;
+};
+
 class MemoryStream {
 public:
-    // An empty stream with room for `capacity` bytes, or nothing when that
-    // memory cannot be had or is more than the system can give (MemoryBudget),
-    // which must also hold `alsoNeededBytes` that the stream's user will
-    // take from the same memory while the stream lives.
-    static std::optional<MemoryStream> Create(std::size_t capacity,
-                                              const ByteAllocator& allocate = AllocateBytes,
+    // An empty stream with room for `capacity` bytes, allocated and
+    // committed, or nothing when that memory cannot be had or is more than
+    // the system can give (the budget), which must also hold
+    // `alsoNeededBytes` that the stream's user will take from the same
+    // memory while the stream lives.
+    static std::optional<MemoryStream> Create(std::size_t capacity, const MemoryAccess& memory = {},
                                               std::size_t alsoNeededBytes = 0);
 
     // Appends the bytes at the end. False, with nothing appended, when they

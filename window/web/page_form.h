@@ -9,7 +9,7 @@
 #include "form_events.h"
 #include "form_logic.h"
 #include "form_view.h"
-#include "page_memory.h"
+#include "page_commit_web.h"
 
 class PageForm final : private tesm::FormView, private tesm::ButtonPresses {
 public:
@@ -21,7 +21,7 @@ public:
     // Runs the events that the page holds for the form, in their order.
     void DispatchWaitingEvents();
 
-    tesm::FormLogic logic{*this, tesm::AllocateNotingZeroed};
+    tesm::FormLogic logic{*this, {.allocate = tesm::AllocateNotingZeroed}};
 
 private:
     std::string SecEditText() override;

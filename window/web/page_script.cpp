@@ -1,7 +1,5 @@
 #include "page_script.h"
 
-#include <cstdlib>
-
 // Each call hands over to the object tesmPage of page.js; pointers are
 // read as unsigned, since the heap may reach past 2 GiB.
 
@@ -59,29 +57,3 @@ EM_JS(char*, tesm_held_button, (), {
 EM_JS(void, tesm_complete_press, (const char* button), {
     tesmPage.completePress(UTF8ToString(button));
 });
-
-EM_ASYNC_JS(char*, tesm_save_begin, (const char* name, std::size_t size), {
-    const reason = await tesmPage.saveBegin(UTF8ToString(name), size >>> 0);
-    return reason === null ? 0 : allocateUTF8(reason);
-});
-
-// The view of the module's memory is the script's only while it awaits.
-EM_ASYNC_JS(char*, tesm_save_piece, (const std::uint8_t* bytes, std::size_t size, std::size_t zeroBytes), {
-    const view = HEAPU8.subarray(bytes >>> 0, (bytes >>> 0) + (size >>> 0));
-    const reason = await tesmPage.savePiece(view, zeroBytes >>> 0);
-    return reason === null ? 0 : allocateUTF8(reason);
-});
-
-EM_ASYNC_JS(char*, tesm_save_end, (int whole), {
-    const reason = await tesmPage.saveEnd(whole !== 0);
-    return reason === null ? 0 : allocateUTF8(reason);
-});
-
-std::string TakeText(char* text) {
-    if (text == nullptr) {
-        return {};
-    }
-    std::string copy(text);
-    std::free(text);
-    return copy;
-}

@@ -1,13 +1,12 @@
 // The calls into the page's script (page.js, the object tesmPage) that the
-// page's C++ makes. Texts cross as UTF-8; a text the script returns is
-// allocated on the module's heap and freed by the caller (TakeText).
+// form makes (the save's are window/system/file_save_web.cpp's). Texts
+// cross as UTF-8; a text the script returns is allocated on the module's
+// heap and freed by the caller (TakeText).
 #pragma once
 
 #include <emscripten.h>
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
+#include "script_text_web.h"
 
 extern "C" {
 char* tesm_control_text(const char* name);
@@ -31,15 +30,4 @@ char* tesm_next_event(char** event, int* argument);
 char* tesm_held_button();
 // Clicks the button once the page's events have run.
 void tesm_complete_press(const char* button);
-// The save of `size` bytes under the name: begun, then given its pieces in
-// order (each its bytes, then `zeroBytes` zeros), then ended, `whole` when
-// every piece was given, else given up. Each returns null or the reason it
-// failed.
-char* tesm_save_begin(const char* name, std::size_t size) EM_IMPORT(__asyncjs__tesm_save_begin);
-char* tesm_save_piece(const std::uint8_t* bytes, std::size_t size, std::size_t zeroBytes)
-    EM_IMPORT(__asyncjs__tesm_save_piece);
-char* tesm_save_end(int whole) EM_IMPORT(__asyncjs__tesm_save_end);
 }
-
-// The text, freed from the heap; "" for null.
-std::string TakeText(char* text);

@@ -85,13 +85,15 @@ protected:
     std::vector<Allocation> allocations;
     int failAllocation = 0;  // the allocation that fails, counting from 1; 0 for none
     FakeFormView view;
-    FormLogic logic{view, [this](std::size_t size) {
-                        allocations.push_back({size, view.pumps});
-                        if (static_cast<int>(allocations.size()) == failAllocation) {
-                            return std::unique_ptr<std::uint8_t[]>();
-                        }
-                        return AllocateBytes(size);
-                    },
+    FormLogic logic{view,
+                    {.allocate =
+                         [this](std::size_t size) {
+                             allocations.push_back({size, view.pumps});
+                             if (static_cast<int>(allocations.size()) == failAllocation) {
+                                 return std::unique_ptr<std::uint8_t[]>();
+                             }
+                             return AllocateBytes(size);
+                         }},
                     view.Files()};
 };
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "memory_budget.h"
@@ -17,12 +18,22 @@
 namespace tesm {
 namespace {
 
+// Rooms whose every byte holds `fill`, as room the heap hands out after
+// another use.
+ByteAllocator FilledRooms(std::uint8_t fill) {
+    return [fill](std::size_t size) {
+        std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
+        std::fill_n(bytes.get(), size, fill);
+        return bytes;
+    };
+}
+
 TEST(MemoryStreamTest, HoldsWhatIsWrittenUpToItsRoom) {
     std::vector<std::size_t> requested;
-    auto stream = MemoryStream::Create(5, [&](std::size_t size) {
-        requested.push_back(size);
-        return AllocateBytes(size);
-    });
+    auto stream = MemoryStream::Create(5, {.allocate = [&](std::size_t size) {
+                                               requested.push_back(size);
+                                               return AllocateBytes(size);
+                                           }});
     ASSERT_TRUE(stream.has_value());
     EXPECT_EQ(requested, std::vector<std::size_t>{5});  // the room, once
     const std::array<std::uint8_t, 3> abc = {'a', 'b', 'c'};
@@ -37,7 +48,7 @@ TEST(MemoryStreamTest, HoldsWhatIsWrittenUpToItsRoom) {
 
 TEST(MemoryStreamTest, NothingWhenTheRoomCannotBeHad) {
     const auto stream =
-        MemoryStream::Create(1000, [](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
+        MemoryStream::Create(1000, {.allocate = [](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); }});
     EXPECT_FALSE(stream.has_value());
 }
 
@@ -48,15 +59,68 @@ TEST(MemoryStreamTest, NothingWhenTheBudgetCannotAlsoHoldWhatIsNeededBeside) {
         GTEST_SKIP() << "the system gives no memory budget";
     }
     int allocations = 0;
-    const auto stream = MemoryStream::Create(
-        5,
-        [&](std::size_t size) {
-            ++allocations;
-            return AllocateBytes(size);
-        },
-        std::numeric_limits<std::size_t>::max());
+    const auto stream = MemoryStream::Create(5,
+                                             {.allocate =
+                                                  [&](std::size_t size) {
+                                                      ++allocations;
+                                                      return AllocateBytes(size);
+                                                  }},
+                                             std::numeric_limits<std::size_t>::max());
     EXPECT_FALSE(stream.has_value());
     EXPECT_EQ(allocations, 0);
+}
+
+// The stream and what is needed beside it fit the budget together or no
+// allocation is made, up to the last byte and however large either is.
+TEST(MemoryStreamTest, TheBudgetHoldsTheRoomAndWhatIsNeededBeside) {
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    struct Case {
+        std::size_t capacity;
+        std::size_t alsoNeeded;
+        bool made;
+    };
+    for (const Case c : {Case{1000, 0, true}, Case{999, 1, true}, Case{0, 1000, true},
+                         Case{1001, 0, false}, Case{1000, 1, false}, Case{0, 1001, false},
+                         Case{1, kMax, false}, Case{kMax, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " beside " + std::to_string(c.alsoNeeded));
+        int allocations = 0;
+        const auto stream = MemoryStream::Create(
+            c.capacity,
+            {.allocate =
+                 [&](std::size_t size) {
+                     ++allocations;
+                     return AllocateBytes(size);
+                 },
+             .budget = [] { return std::optional<std::uint64_t>(1000); }},
+            c.alsoNeeded);
+        EXPECT_EQ(stream.has_value(), c.made);
+        EXPECT_EQ(allocations, c.made ? 1 : 0);
+    }
+}
+
+// What the commit leaves decides: no stream when it failed; zeros appended
+// are copied into a room backed as it was, and not into one the system
+// zeroed (the room's old bytes show where the copy was left out).
+TEST(MemoryStreamTest, TheCommitDecidesWhetherZerosAreCopied) {
+    struct Case {
+        Commit commit;
+        bool made;
+        std::uint8_t afterZerosWritten;
+    };
+    for (const Case c : {Case{Commit::kFailed, false, 0}, Case{Commit::kBacked, true, 0},
+                         Case{Commit::kProvidedZeros, true, 0xAA}}) {
+        SCOPED_TRACE(static_cast<int>(c.commit));
+        auto stream =
+            MemoryStream::Create(4, {.allocate = FilledRooms(0xAA),
+                                     .commit = [&](std::uint8_t*, std::size_t) { return c.commit; }});
+        ASSERT_EQ(stream.has_value(), c.made);
+        if (stream) {
+            const std::array<std::uint8_t, 4> zeros{};
+            ASSERT_TRUE(stream->Write(zeros));
+            EXPECT_EQ(std::vector<std::uint8_t>(stream->Bytes().begin(), stream->Bytes().end()),
+                      std::vector<std::uint8_t>(4, c.afterZerosWritten));
+        }
+    }
 }
 
 // Whether the system backs every whole page of the bytes with memory now.
@@ -99,11 +163,11 @@ TEST(MemoryStreamTest, ItsRoomIsBackedWhenItIsMade) {
             GTEST_SKIP() << "this system lets no process choose whether it has huge pages";
         }
         const std::uint8_t* room = nullptr;
-        auto stream = MemoryStream::Create(kRoom, [&](std::size_t size) {
-            std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
-            room = bytes.get();
-            return bytes;
-        });
+        auto stream = MemoryStream::Create(kRoom, {.allocate = [&](std::size_t size) {
+                                               std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
+                                               room = bytes.get();
+                                               return bytes;
+                                           }});
         ASSERT_TRUE(stream.has_value());
         EXPECT_TRUE(WholePagesResident(room, kRoom));
         const std::vector<std::uint8_t> block(kRoom / 4, 0x80);
@@ -126,11 +190,7 @@ TEST(MemoryStreamTest, HoldsSilenceExactlyInRoomThatHeldOtherBytes) {
     const std::vector<std::uint8_t> header(kHeader, 'R');
     for (const std::uint8_t silence : {std::uint8_t{0}, std::uint8_t{0x80}}) {
         SCOPED_TRACE(static_cast<int>(silence));
-        auto stream = MemoryStream::Create(kRoom, [](std::size_t size) {
-            std::unique_ptr<std::uint8_t[]> bytes = AllocateBytes(size);
-            std::fill_n(bytes.get(), size, std::uint8_t{0xAA});
-            return bytes;
-        });
+        auto stream = MemoryStream::Create(kRoom, {.allocate = FilledRooms(0xAA)});
         ASSERT_TRUE(stream.has_value());
         ASSERT_TRUE(stream->Write(header));
         const std::vector<std::uint8_t> block(kBlock, silence);

@@ -1,4 +1,5 @@
-// The page's large buffers, taken from the module's heap. The heap's break
+// The page's large buffers, taken from the module's heap, whose pages
+// CommitPages (page_commit_web.cpp) reports. The heap's break
 // never moves back (the heap is never trimmed), and the module's memory is
 // zero until written: an allocation that reaches past the break as it stood
 // before is made all zeros by zeroing only its part before the break, and
