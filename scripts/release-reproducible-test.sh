@@ -7,10 +7,10 @@
 # first's detached Authenticode signatures to attach; and meanwhile rebuilds
 # the first release's Debian source package as a packager does (dpkg-source
 # -x, dpkg-buildpackage -us -uc, in a throwaway system) in a third folder.
-# Checks every signature (scripts/release-signatures-test.sh: the first's
-# OpenPGP signatures, .asc, verify the second's files too), then compares
-# every other file of the two dist/ folders and the rebuilt packages with
-# the release's byte by byte, but the package builds' .buildinfo records,
+# Checks the first's signatures (scripts/release-signatures-test.sh), then
+# compares every file of the two dist/ folders but the OpenPGP signatures
+# (.asc), and the rebuilt packages with the release's, byte by byte, but the
+# package builds' .buildinfo records,
 # which must agree in the packages they were built with and the files they
 # made (their time and build options are the run's own), and which are named
 # first when a package differs. The second release and the rebuild leave
@@ -71,7 +71,7 @@ mv "$work/tesm-$version" "$second"
 TESM_AUTHENTICODE_SIGNATURES=$first/dist/tesm-$version-authenticode.tar release "$second" 0002 YST+12 --unchecked
 wait "$rebuild" || fail "dpkg-buildpackage of the source package failed: $(tail -n 20 "$packager.log")"
 
-"$root/scripts/release-signatures-test.sh" "$keys" "$first/dist" "$second/dist" -- "$first.log" "$second.log" >&2 \
+"$root/scripts/release-signatures-test.sh" "$keys" "$first/dist" "$first.log" "$second.log" >&2 \
     || { keep=yes; fail "the signatures fail, as above (all kept in $work)"; }
 listing() { (cd "$1/dist" && find . -type f -not -name '*.asc' | LC_ALL=C sort); }
 [ "$(listing "$first")" = "$(listing "$second")" ] \

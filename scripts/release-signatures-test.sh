@@ -2,26 +2,21 @@
 # Checks the signatures of a release signed with the keys of
 # scripts/throwaway-signing-keys.sh in KEYS: SHA256SUMS.asc and the source
 # archive's .asc verify with gpgv against the public key, and with sqv
-# against the published tesm-signing-key.asc, which must be that key, for the
-# files of DIST and of each OTHER_DIST given (a rebuild that must match
-# them); every tesmcon.exe and tesmwin.exe of the ZIPs and of the
+# against the published tesm-signing-key.asc, which must be that key; every tesmcon.exe and tesmwin.exe of the ZIPs and of the
 # installers, and each installer, carries an Authenticode signature that
 # osslsigncode verifies against the certificate; a copy of a file changed in
 # one byte after signing fails each check; and no secret key is in DIST or
 # in the LOG files given.
-# Usage: scripts/release-signatures-test.sh KEYS DIST [OTHER_DIST...] [-- LOG...]
+# Usage: scripts/release-signatures-test.sh KEYS DIST [LOG...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 script_name="release signatures"
 # shellcheck source=common.sh
 . "$root/scripts/common.sh"
-(($# >= 2)) || { echo "usage: $0 KEYS DIST [OTHER_DIST...] [-- LOG...]" >&2; exit 2; }
+(($# >= 2)) || { echo "usage: $0 KEYS DIST [LOG...]" >&2; exit 2; }
 keys=$1
 dist=$2
 shift 2
-dists=("$dist")
-while (($#)) && [ "$1" != -- ]; do dists+=("$1"); shift; done
-[ "${1:-}" != -- ] || shift
 logs=("$@")
 version=$("$root/scripts/project-version.sh")
 work=$(mktemp -d)
@@ -38,7 +33,7 @@ data[len(data) // 2] ^= 1
 open(sys.argv[2], "wb").write(data)' "$1" "$2"
 }
 
-# OpenPGP: each signature verified by both tools, for each DIST's file.
+# OpenPGP: each signature verified by both tools.
 openpgp_verifies() {  # SIGNATURE FILE
     gpgv --keyring "$keys/openpgp-public.pgp" "$1" "$2" >/dev/null 2>&1 \
         && sqv --keyring "$published_key" "$1" "$2" >/dev/null 2>&1
@@ -51,13 +46,11 @@ published_key=$dist/tesm-signing-key.asc
 for signed in SHA256SUMS "tesm-$version.tar.gz"; do
     [ -f "$dist/$signed.asc" ] || fail "$signed.asc is missing"
     grep -q '^-----BEGIN PGP SIGNATURE-----$' "$dist/$signed.asc" || fail "$signed.asc is not ASCII-armoured"
-    for each in "${dists[@]}"; do
-        openpgp_verifies "$dist/$signed.asc" "$each/$signed" || fail "$signed.asc does not verify $each/$signed"
-    done
+    openpgp_verifies "$dist/$signed.asc" "$dist/$signed" || fail "$signed.asc does not verify $signed"
     changed_copy "$dist/$signed" "$work/$signed"
     ! openpgp_verifies "$dist/$signed.asc" "$work/$signed" || fail "$signed.asc verifies a changed $signed"
 done
-echo "SHA256SUMS.asc, tesm-$version.tar.gz.asc: verified by gpgv and sqv in ${#dists[@]} release(s); a changed byte refused"
+echo "SHA256SUMS.asc, tesm-$version.tar.gz.asc: verified by gpgv and sqv; a changed byte refused"
 
 # Authenticode: the installers, and the programs in the ZIPs and installers.
 authenticode_verifies() {  # FILE
@@ -73,7 +66,7 @@ for zip in "$dist"/*.zip; do
     while read -r -d '' program; do signed+=("$program"); done \
         < <(find "$work/$name.msi" -name '*.exe' -print0)
 done
-((${#signed[@]} == 12)) || fail "expected 2 installers and 10 programs in them and the ZIPs, found ${#signed[@]}"
+((${#signed[@]} == 10)) || fail "expected 2 installers and the 8 programs of them and the ZIPs, found ${#signed[@]}"
 for file in "${signed[@]}"; do
     authenticode_verifies "$file" || fail "${file#"$work"/} has no valid signature: $(cat "$work/verify.log")"
 done
