@@ -32,7 +32,7 @@ em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fno-builtin -c window/web/
 # the browser runs.
 em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -fexceptions \
     -ffile-prefix-map="$root"=. \
-    -Icore -Iwindow/logic -Iwindow/system -Iwindow/web \
+    -Icore -Iplatform -Iwindow/logic -Iwindow/system -Iwindow/web \
     "$build_dir/page_memcmp.o" "${sources[@]}" \
     -sENVIRONMENT=web -sSINGLE_FILE=1 -sASYNCIFY=1 \
     -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sEXIT_RUNTIME=0 \

@@ -233,9 +233,9 @@ void FormLogic::Create(std::uint32_t seconds) {
 // The message comes while the button still reads "中　止".
 void FormLogic::EndFinished(std::span<const std::uint8_t> file) {
     const std::string name = view_.SaveDialogFileName();
-    if (const std::optional<std::string> reason =
-            files_.save(name, file, [this] { view_.RepaintWindow(); })) {
-        EndSaveFailed(name, *reason);
+    if (const SystemResult saved = files_.save(name, file, [this] { view_.RepaintWindow(); });
+        !saved.Succeeded()) {
+        EndSaveFailed(name, saved.Text());
         return;
     }
     TellEnd(kFinished);

@@ -20,9 +20,8 @@ namespace tesm {
 // its own.
 struct FileAccess {
     std::function<bool(const std::string& name)> exists = FileExists;
-    std::function<std::optional<std::string>(const std::string& name,
-                                             std::span<const std::uint8_t> bytes,
-                                             const BetweenPieces& betweenPieces)>
+    std::function<SystemResult(const std::string& name, std::span<const std::uint8_t> bytes,
+                               const BetweenPieces& betweenPieces)>
         save = SaveFile;
     std::function<bool(const std::string& name)> heldInMemory = SaveHeldInMemory;
 };
