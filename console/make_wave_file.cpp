@@ -1,7 +1,9 @@
 #include "make_wave_file.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "error_text.h"
 #include "key_wait.h"
 #include "output_file.h"
 #include "provided_zeros.h"
@@ -33,38 +35,33 @@ int Fail(const char* message, std::FILE* file = nullptr) {
     return 1;
 }
 
-enum class BodyResult { Written, NoMemory, WriteFailed };
-
 // Silence of zero bytes (16-bit) needs no writing where the file system can
 // give the file its data range as allocated zeros; elsewhere, and whenever
 // that fails, the seconds are written.
-ProvidedZeros ProvideSilence(std::FILE* file, const WaveHeader& header, std::uint64_t bytes) {
+ZerosResult ProvideSilence(std::FILE* file, const WaveHeader& header, std::uint64_t bytes) {
     if (header.SilenceByte() != 0 || bytes == 0) {
-        return ProvidedZeros::Unsupported;
+        return {ProvidedZeros::Unsupported, {}};
     }
     return ProvideZeros(SystemFileOf(file), kWaveHeaderBytes, kWaveHeaderBytes + bytes);
 }
 
-// Prepares one second of silence and writes it once for every second, unless
-// the file system provides it. Every second is attempted, also after a failed
-// write; the block is released on return.
-BodyResult WriteSeconds(std::FILE* file, const WaveHeader& header, std::uint32_t seconds) {
-    const auto block = SilenceBlock::Allocate(header);
-    if (!block) {
-        return BodyResult::NoMemory;
-    }
-    const ProvidedZeros provided = ProvideSilence(file, header, std::uint64_t{block->Size()} * seconds);
-    if (provided == ProvidedZeros::Provided) {
-        return BodyResult::Written;
+// Writes the block once for every second, unless the file system provides
+// them. Every second is attempted, also after a failed write.
+SystemResult WriteSeconds(std::FILE* file, const WaveHeader& header, const SilenceBlock& block,
+                          std::uint32_t seconds) {
+    const ZerosResult provided = ProvideSilence(file, header, std::uint64_t{block.Size()} * seconds);
+    if (provided.range == ProvidedZeros::Provided) {
+        return {};
     }
     std::uint32_t written = 0;
     for (std::uint32_t second = 0; second < seconds; ++second) {
-        written +=
-            static_cast<std::uint32_t>(std::fwrite(block->Bytes().data(), block->Size(), 1, file));
+        written += static_cast<std::uint32_t>(std::fwrite(block.Bytes().data(), block.Size(), 1, file));
     }
     // A file left longer than the writes make it is not the file asked for.
-    return written == seconds && provided != ProvidedZeros::FileChanged ? BodyResult::Written
-                                                                        : BodyResult::WriteFailed;
+    if (provided.range == ProvidedZeros::FileChanged) {
+        return provided.result;
+    }
+    return written == seconds ? SystemResult{} : SystemFailure(errno);
 }
 
 // Success only counts once the buffered bytes are out and the file is closed.
@@ -96,13 +93,17 @@ int MakeWaveFile(const ConsoleSettings& settings) {
     if (std::fwrite(image.data(), image.size(), 1, file) == 0) {
         return Fail(kWriteError, file);
     }
-    switch (WriteSeconds(file, header, settings.seconds)) {
-    case BodyResult::NoMemory:
-        return Fail(kMemoryError, file);
-    case BodyResult::WriteFailed:
+    SystemResult seconds;
+    {
+        // One second of silence, released once the seconds are written.
+        const auto block = SilenceBlock::Allocate(header);
+        if (!block) {
+            return Fail(kMemoryError, file);
+        }
+        seconds = WriteSeconds(file, header, *block, settings.seconds);
+    }
+    if (!seconds.Succeeded()) {
         return Fail(kWriteError, file);
-    case BodyResult::Written:
-        break;
     }
     if (!FlushAndClose(file)) {
         return Fail(kWriteError);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "system_result.h"
+
 namespace tesm {
 
 // A file as the system's calls take it: a descriptor on POSIX systems, a
@@ -14,12 +16,20 @@ using SystemFile = void*;
 using SystemFile = int;
 #endif
 
+// How the range stands after ProvideZeros.
 enum class ProvidedZeros {
     Provided,     // the range reads as zeros, allocated, and the file ends at `end`
     Unsupported,  // not this file's or its file system's to give; the file as it was
     Failed,       // the file system could not give it now (a full disk, the file-size
-                  // limit), errno (GetLastError() on Windows) says why; the file as it was
+                  // limit); the file as it was
     FileChanged,  // failed as Failed, and the file could not be put back as it was
+};
+
+// What ProvideZeros came to: how the range stands and, when it Failed or the
+// FileChanged, the system's error.
+struct ZerosResult {
+    ProvidedZeros range;
+    SystemResult result;
 };
 
 // Makes the bytes of `file` from `start` to `end` read as zeros and the file
@@ -28,6 +38,6 @@ enum class ProvidedZeros {
 // file on a file system that promises zeros there (Linux: any that takes
 // fallocate; Windows: NTFS, where other file systems do not promise them),
 // and never by writing the zeros: elsewhere the caller writes them.
-[[nodiscard]] ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t start, std::uint64_t end);
+[[nodiscard]] ZerosResult ProvideZeros(SystemFile file, std::uint64_t start, std::uint64_t end);
 
 }  // namespace tesm

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "error_text.h"
 #include "retry_on_interrupt_posix.h"
 
 namespace tesm {
@@ -24,26 +25,25 @@ bool Unsupported(int error) {
 
 }  // namespace
 
-ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t start, std::uint64_t end) {
+ZerosResult ProvideZeros(SystemFile file, std::uint64_t start, std::uint64_t end) {
     struct stat status {};
     // A pipe's or a device's range is never the file system's to give.
     if (RetryOnInterrupt([&] { return ::fstat(file, &status); }) != 0 || !S_ISREG(status.st_mode)) {
-        return ProvidedZeros::Unsupported;
+        return {ProvidedZeros::Unsupported, {}};
     }
     const auto offset = static_cast<off_t>(start);
     const auto length = static_cast<off_t>(end - start);
     if (RetryOnInterrupt([&] { return ::fallocate(file, 0, offset, length); }) == 0) {
-        return ProvidedZeros::Provided;
+        return {ProvidedZeros::Provided, {}};
     }
     const int error = errno;
     if (Unsupported(error)) {
-        return ProvidedZeros::Unsupported;
+        return {ProvidedZeros::Unsupported, {}};
     }
     // A disk that fills up part of the way may have kept the part it
     // allocated, and the file's end with it.
     const bool putBack = RetryOnInterrupt([&] { return ::ftruncate(file, status.st_size); }) == 0;
-    errno = error;
-    return putBack ? ProvidedZeros::Failed : ProvidedZeros::FileChanged;
+    return {putBack ? ProvidedZeros::Failed : ProvidedZeros::FileChanged, SystemFailure(error)};
 }
 
 }  // namespace tesm

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "error_text.h"
+
 namespace tesm {
 
 namespace {
@@ -28,18 +30,22 @@ bool Unsupported(DWORD error) {
 
 }  // namespace
 
-ProvidedZeros ProvideZeros(SystemFile file, std::uint64_t /*start*/, std::uint64_t end) {
+ZerosResult ProvideZeros(SystemFile file, std::uint64_t /*start*/, std::uint64_t end) {
     // A pipe's or a device's (NUL, CON) range is never the file system's to give.
     if (file == INVALID_HANDLE_VALUE || GetFileType(file) != FILE_TYPE_DISK || !OnNtfs(file)) {
-        return ProvidedZeros::Unsupported;
+        return {ProvidedZeros::Unsupported, {}};
     }
     FILE_END_OF_FILE_INFO newEnd{};
     newEnd.EndOfFile.QuadPart = static_cast<LONGLONG>(end);
     // The move is whole or not at all: a refusal leaves the file as it was.
     if (SetFileInformationByHandle(file, FileEndOfFileInfo, &newEnd, sizeof newEnd) != 0) {
-        return ProvidedZeros::Provided;
+        return {ProvidedZeros::Provided, {}};
     }
-    return Unsupported(GetLastError()) ? ProvidedZeros::Unsupported : ProvidedZeros::Failed;
+    const DWORD error = GetLastError();
+    if (Unsupported(error)) {
+        return {ProvidedZeros::Unsupported, {}};
+    }
+    return {ProvidedZeros::Failed, SystemFailure(error)};
 }
 
 }  // namespace tesm

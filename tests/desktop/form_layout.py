@@ -1,29 +1,25 @@
 """The controls' places in the window's client area, read from the form
-description that both front ends are built from."""
+description that both front ends are built from, by the reading they are
+built from (window/form_description.py)."""
 
-import xml.etree.ElementTree as ElementTree
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "window"))
+from form_description import read_form  # noqa: E402
 
 
 def control_rectangles(ui_path):
     """{name: (x, y, width, height)} in client-area coordinates; controls
     inside a group box or panel are offset by their parents' places."""
-    root = ElementTree.parse(ui_path).getroot().find("widget")
     rectangles = {}
-
-    def walk(widget, offset_x, offset_y):
-        for child in widget.findall("widget"):
-            x, y = offset_x, offset_y
-            rect = child.find("./property[@name='geometry']/rect")
-            if rect is not None:
-                x += int(rect.findtext("x"))
-                y += int(rect.findtext("y"))
-                rectangles[child.get("name")] = (x, y, int(rect.findtext("width")),
-                                                 int(rect.findtext("height")))
-            walk(child, x, y)
-
-    for layout_item in root.iter("item"):
-        for widget in layout_item.findall("widget"):
-            walk(widget, 0, 0)
+    for control in read_form(ui_path).controls:  # a parent before what it holds
+        x, y = control.geometry.x, control.geometry.y
+        if control.parent is not None:
+            x += rectangles[control.parent][0]
+            y += rectangles[control.parent][1]
+        rectangles[control.name] = (x, y, control.geometry.width, control.geometry.height)
     return rectangles
 
 

@@ -41,6 +41,12 @@ std::uint16_t FormLogic::Channels() {
 }
 
 std::int32_t FormLogic::UpdateFileSize() {
+    const std::optional<std::uint32_t> seconds = ReadLength();
+    ShowFileSize(seconds);
+    return static_cast<std::int32_t>(seconds.value_or(0));
+}
+
+std::optional<std::uint32_t> FormLogic::ReadLength() {
     bool empty = false;
     std::optional<std::int32_t> seconds;
     try {
@@ -53,8 +59,7 @@ std::int32_t FormLogic::UpdateFileSize() {
         seconds.reset();
     }
     if (empty) {
-        view_.SetSizeLabelText(SizeText(kWaveHeaderBytes));
-        return 0;
+        return std::nullopt;
     }
     // A negative length, or one whose file would not fit the 32-bit size
     // fields, is refused like a text that is no number, so that the label,
@@ -63,11 +68,18 @@ std::int32_t FormLogic::UpdateFileSize() {
     if (!seconds || *seconds < 0 || !header.SizesFit(static_cast<std::uint32_t>(*seconds))) {
         view_.ShowMessage(kInvalidLength);
         view_.SetSecEditText(std::to_string(kDefaultSeconds));
-        seconds = kDefaultSeconds;
+        return kDefaultSeconds;
     }
-    header.DeriveSizes(static_cast<std::uint32_t>(*seconds));
+    return static_cast<std::uint32_t>(*seconds);
+}
+
+void FormLogic::ShowFileSize(std::optional<std::uint32_t> seconds) {
+    if (!seconds) {
+        view_.SetSizeLabelText(SizeText(kWaveHeaderBytes));
+        return;
+    }
+    header.DeriveSizes(*seconds);
     view_.SetSizeLabelText(SizeText(header.FileBytes()));
-    return *seconds;
 }
 
 void FormLogic::FormCreate() {
@@ -221,9 +233,9 @@ void FormLogic::Create(std::uint32_t seconds) {
 // The message comes while the button still reads "中　止".
 void FormLogic::EndFinished(std::span<const std::uint8_t> file) {
     const std::string name = view_.SaveDialogFileName();
-    if (const std::optional<std::string> reason =
-            files_.save(name, file, [this] { view_.RepaintWindow(); })) {
-        EndSaveFailed(name, *reason);
+    if (const SystemResult saved = files_.save(name, file, [this] { view_.RepaintWindow(); });
+        !saved.Succeeded()) {
+        EndSaveFailed(name, saved.Text());
         return;
     }
     TellEnd(kFinished);

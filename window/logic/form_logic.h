@@ -20,9 +20,8 @@ namespace tesm {
 // its own.
 struct FileAccess {
     std::function<bool(const std::string& name)> exists = FileExists;
-    std::function<std::optional<std::string>(const std::string& name,
-                                             std::span<const std::uint8_t> bytes,
-                                             const BetweenPieces& betweenPieces)>
+    std::function<SystemResult(const std::string& name, std::span<const std::uint8_t> bytes,
+                               const BetweenPieces& betweenPieces)>
         save = SaveFile;
     std::function<bool(const std::string& name)> heldInMemory = SaveHeldInMemory;
 };
@@ -39,8 +38,8 @@ public:
     // The header of the file a press would make.
     WaveHeader header;
 
-    // Reads the seconds field, recomputes the sizes and the size label, and
-    // returns the length (0 for an empty field).
+    // Reads the seconds field (ReadLength), shows the file's size
+    // (ShowFileSize), and returns the length (0 for an empty field).
     std::int32_t UpdateFileSize();
 
     void FormCreate();
@@ -67,6 +66,15 @@ private:
     [[nodiscard]] std::uint16_t BitsPerSample();
     // 1 or 2, from the channel buttons.
     [[nodiscard]] std::uint16_t Channels();
+    // The length in the seconds field, none for an empty field. A text that
+    // is no length, or a length whose file the header cannot describe, is
+    // refused with a message and the field shows the default length, which
+    // is returned.
+    [[nodiscard]] std::optional<std::uint32_t> ReadLength();
+    // The header's sizes for the length and the size label for them; for
+    // none (an empty field) the label counts the header alone and the
+    // header keeps its sizes.
+    void ShowFileSize(std::optional<std::uint32_t> seconds);
     // The rate the rate list has selected, or none.
     [[nodiscard]] std::optional<std::uint32_t> SelectedRate();
     // Assembles and saves the file of `seconds` seconds: the creation that a

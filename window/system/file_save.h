@@ -14,9 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
+
+#include "system_result.h"
 
 namespace tesm {
 
@@ -33,10 +34,9 @@ inline constexpr std::size_t kSavePieceBytes = std::size_t{8} << 20;
 // system does not say.
 [[nodiscard]] bool SaveHeldInMemory(const std::string& name);
 
-// Saves the bytes under the name. Nothing on success, else the system's
-// reason for the step that failed.
-[[nodiscard]] std::optional<std::string> SaveFile(const std::string& name,
-                                                  std::span<const std::uint8_t> bytes,
-                                                  const BetweenPieces& betweenPieces);
+// Saves the bytes under the name: success, or the system's error for the
+// step that failed.
+SystemResult SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                      const BetweenPieces& betweenPieces);
 
 }  // namespace tesm

@@ -131,7 +131,8 @@ int AppendProvidedZeros(int fd, std::span<const std::uint8_t> zeros) {
         return errno;
     }
     const auto end = static_cast<std::uint64_t>(start) + zeros.size();
-    switch (ProvideZeros(fd, static_cast<std::uint64_t>(start), end)) {
+    const ZerosResult provided = ProvideZeros(fd, static_cast<std::uint64_t>(start), end);
+    switch (provided.range) {
     case ProvidedZeros::Provided:
         return ::lseek(fd, static_cast<off_t>(end), SEEK_SET) < 0 ? errno : 0;
     case ProvidedZeros::Unsupported:
@@ -140,7 +141,7 @@ int AppendProvidedZeros(int fd, std::span<const std::uint8_t> zeros) {
     case ProvidedZeros::FileChanged:
         break;
     }
-    return errno;
+    return static_cast<int>(provided.result.Code());
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
@@ -161,7 +162,7 @@ int WriteInPieces(int fd, std::span<const std::uint8_t> bytes, const BetweenPiec
 
 // Writes the file where it is, as the platform's own save does: emptied,
 // then written. Its mode, owner, links and name stay.
-std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::uint8_t> bytes,
+SystemResult WriteInPlace(Descriptor& file, std::span<const std::uint8_t> bytes,
                                         const BetweenPieces& betweenPieces) {
     int error = RetryOnInterrupt([&] { return ::ftruncate(file.Get(), 0); }) == 0 ? 0 : errno;
     if (error == 0) {
@@ -172,7 +173,7 @@ std::optional<std::string> WriteInPlace(Descriptor& file, std::span<const std::u
     }
     const int closed = file.Close();
     error = error != 0 ? error : closed;
-    return error == 0 ? std::nullopt : std::optional<std::string>(ErrorText(error));
+    return error == 0 ? SystemResult{} : SystemFailure(error);
 }
 
 // The file that receives the bytes in the target's folder before it takes
@@ -298,14 +299,14 @@ int NameUnnamed(Temporary& temporary) {
 }
 
 // Removes the temporary file's name, if it has one, and returns the reason.
-std::optional<std::string> Discard(Temporary& temporary, int error) {
+SystemResult Discard(Temporary& temporary, int error) {
     if (!temporary.name.empty()) {
         temporary.removal.Hold();
         (void)RetryOnInterrupt([&] { return ::unlink(temporary.name.c_str()); });
         temporary.removal.Record("");
         temporary.removal.Release();
     }
-    return ErrorText(error);
+    return SystemFailure(error);
 }
 
 // Closes the temporary file once its bytes are written (`error`: 0, or the
@@ -323,9 +324,9 @@ int Complete(Temporary& temporary, int error) {
 }
 
 // Completes the temporary file (see Complete) and renames it over the
-// target. Nothing on success; else its name is removed and the reason
+// target. Success, or its name is removed and the system's error
 // returned.
-std::optional<std::string> PutInPlace(Temporary& temporary, const std::string& target, int error) {
+SystemResult PutInPlace(Temporary& temporary, const std::string& target, int error) {
     if (const int incomplete = Complete(temporary, error)) {
         return Discard(temporary, incomplete);
     }
@@ -337,7 +338,7 @@ std::optional<std::string> PutInPlace(Temporary& temporary, const std::string& t
         temporary.removal.Record("");
     }
     temporary.removal.Release();
-    return error == 0 ? std::nullopt : Discard(temporary, error);
+    return error == 0 ? SystemResult{} : Discard(temporary, error);
 }
 
 // The target's folder may not be written.
@@ -349,23 +350,23 @@ bool FolderRefused(int error) {
 // through a new file given its owner, group and mode, or by writing it in
 // place where the folder takes no new file or the new one cannot be given
 // its owner.
-std::optional<std::string> Replace(const std::string& target, Descriptor& replaced,
+SystemResult Replace(const std::string& target, Descriptor& replaced,
                                    std::span<const std::uint8_t> bytes,
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     struct stat replacedStatus {};
     if (RetryOnInterrupt([&] { return ::fstat(replaced.Get(), &replacedStatus); }) != 0) {
-        return ErrorText(errno);
+        return SystemFailure(errno);
     }
     Temporary temporary(FolderOf(target));
     if (const int error = CreateTemporary(temporary, kind)) {
         return FolderRefused(error) ? WriteInPlace(replaced, bytes, betweenPieces)
-                                    : std::optional<std::string>(ErrorText(error));
+                                    : SystemFailure(error);
     }
     if (const int error = TakeOwner(temporary.file.Get(), replacedStatus)) {
         // A new file could not be the old one's: the old one is written.
         (void)Discard(temporary, error);
         return error == EPERM ? WriteInPlace(replaced, bytes, betweenPieces)
-                              : std::optional<std::string>(ErrorText(error));
+                              : SystemFailure(error);
     }
     int error = WriteInPieces(temporary.file.Get(), bytes, betweenPieces);
     // The mode once the bytes are in: a write clears the set-id bits.
@@ -377,11 +378,11 @@ std::optional<std::string> Replace(const std::string& target, Descriptor& replac
 
 // Saves where no file is yet: through a new file that takes the name once
 // it is complete.
-std::optional<std::string> SaveNew(const std::string& target, std::span<const std::uint8_t> bytes,
+SystemResult SaveNew(const std::string& target, std::span<const std::uint8_t> bytes,
                                    const BetweenPieces& betweenPieces, TemporaryFile kind) {
     Temporary temporary(FolderOf(target));
     if (const int error = CreateTemporary(temporary, kind)) {
-        return ErrorText(error);
+        return SystemFailure(error);
     }
     return PutInPlace(temporary, target, WriteInPieces(temporary.file.Get(), bytes, betweenPieces));
 }
@@ -399,16 +400,16 @@ bool SaveHeldInMemory(const std::string& name) {
     return fileSystem.f_type == TMPFS_MAGIC || fileSystem.f_type == RAMFS_MAGIC;
 }
 
-std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+SystemResult SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                     const BetweenPieces& betweenPieces) {
     return SaveFile(name, bytes, betweenPieces, TemporaryFile::kUnnamedWhereAllowed);
 }
 
-std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+SystemResult SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
                                     const BetweenPieces& betweenPieces, TemporaryFile kind) {
     std::string target = name;
     if (const int error = FollowLinks(target)) {
-        return ErrorText(error);
+        return SystemFailure(error);
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: one the user may not write is refused, untouched.
@@ -418,7 +419,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         return Replace(target, replaced, bytes, betweenPieces, kind);
     }
     if (errno != ENOENT) {
-        return ErrorText(errno);
+        return SystemFailure(errno);
     }
     return SaveNew(target, bytes, betweenPieces, kind);
 }

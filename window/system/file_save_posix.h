@@ -15,9 +15,7 @@ enum class TemporaryFile {
 };
 
 // SaveFile with the temporary file made that way.
-[[nodiscard]] std::optional<std::string> SaveFile(const std::string& name,
-                                                  std::span<const std::uint8_t> bytes,
-                                                  const BetweenPieces& betweenPieces,
-                                                  TemporaryFile temporary);
+SystemResult SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                      const BetweenPieces& betweenPieces, TemporaryFile temporary);
 
 }  // namespace tesm

@@ -42,11 +42,11 @@ bool SaveHeldInMemory(const std::string& /*name*/) {
 // gives without a copy (a file's extension, a Blob that repeats one block
 // of zeros). It awaits the browser at each piece, which lets the page
 // repaint: `betweenPieces` has nothing left to do.
-std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                                    const BetweenPieces& betweenPieces) {
+SystemResult SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                      const BetweenPieces& betweenPieces) {
     std::string reason = TakeText(tesm_save_begin(name.c_str(), bytes.size()));
     if (!reason.empty()) {
-        return reason;
+        return SystemResult::Failure(0, reason);
     }
     const bool saved = SaveInPieces(bytes, betweenPieces, [&reason](auto written, auto zeros) {
         reason = TakeText(tesm_save_piece(written.data(), written.size(), zeros.size()));
@@ -54,12 +54,12 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     });
     const std::string ending = TakeText(tesm_save_end(saved ? 1 : 0));
     if (!saved) {
-        return reason;
+        return SystemResult::Failure(0, reason);
     }
     if (!ending.empty()) {
-        return ending;
+        return SystemResult::Failure(0, ending);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace tesm

@@ -95,50 +95,61 @@ std::wstring TemporaryNameBeside(const std::wstring& target) {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// The failure GetLastError() tells of.
+SystemResult LastFailure() {
+    return SystemFailure(GetLastError());
+}
+
 // Writes every byte; WriteFile takes at most a DWORD at a time, the pieces
 // are far smaller.
-bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+SystemResult WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     const auto size = static_cast<DWORD>(bytes.size());
     DWORD written = 0;
     if (!WriteFile(file, bytes.data(), size, &written, nullptr) || written != size) {
-        if (GetLastError() == ERROR_SUCCESS) {
-            SetLastError(ERROR_DISK_FULL);  // a short write without a reason
-        }
-        return false;
+        const DWORD error = GetLastError();
+        // A short write without a reason is a full disk.
+        return SystemFailure(error == ERROR_SUCCESS ? ERROR_DISK_FULL : error);
     }
-    return true;
+    return {};
 }
 
 // Appends the zero bytes as a range the file system provides
 // (ProvideZeros): allocated, so a full disk says so now, and reading as
 // zeros without their being written. Where the file system cannot, they are
 // written.
-bool AppendProvidedZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
+SystemResult AppendProvidedZeros(HANDLE file, std::span<const std::uint8_t> zeros) {
     LARGE_INTEGER end{};
     if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_CURRENT)) {
-        return false;
+        return LastFailure();
     }
     const auto start = static_cast<std::uint64_t>(end.QuadPart);
     end.QuadPart += static_cast<LONGLONG>(zeros.size());
-    switch (ProvideZeros(file, start, static_cast<std::uint64_t>(end.QuadPart))) {
+    const ZerosResult provided = ProvideZeros(file, start, static_cast<std::uint64_t>(end.QuadPart));
+    switch (provided.range) {
     case ProvidedZeros::Provided:
-        return SetFilePointerEx(file, end, nullptr, FILE_BEGIN) != 0;
+        return SetFilePointerEx(file, end, nullptr, FILE_BEGIN) ? SystemResult{} : LastFailure();
     case ProvidedZeros::Unsupported:
         return WriteAll(file, zeros);
     case ProvidedZeros::Failed:
     case ProvidedZeros::FileChanged:
         break;
     }
-    return false;
+    return provided.result;
 }
 
 // Saves the bytes piece by piece (SaveInPieces), each piece's run of
 // trailing zeros appended by the file system (AppendProvidedZeros).
-bool WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
-    return SaveInPieces(bytes, betweenPieces,
-                        [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
-                            return WriteAll(file, written) && (zeros.empty() || AppendProvidedZeros(file, zeros));
-                        });
+SystemResult WriteInPieces(HANDLE file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
+    SystemResult result;
+    SaveInPieces(bytes, betweenPieces,
+                 [&](std::span<const std::uint8_t> written, std::span<const std::uint8_t> zeros) {
+                     result = WriteAll(file, written);
+                     if (result.Succeeded() && !zeros.empty()) {
+                         result = AppendProvidedZeros(file, zeros);
+                     }
+                     return result.Succeeded();
+                 });
+    return result;
 }
 
 // Marks the file for removal when its last handle closes, or takes the
@@ -152,17 +163,19 @@ bool MarkForRemoval(HANDLE file, bool remove) {
 
 // Writes the file where it is, as the platform's own save does: emptied,
 // then written; its attributes, security and name stay.
-std::optional<std::string> WriteInPlace(Handle& file, std::span<const std::uint8_t> bytes,
-                                        const BetweenPieces& betweenPieces) {
-    DWORD error = ERROR_SUCCESS;
+SystemResult WriteInPlace(Handle& file, std::span<const std::uint8_t> bytes, const BetweenPieces& betweenPieces) {
+    SystemResult result;
     if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-        !SetEndOfFile(file.Get()) || !WriteInPieces(file.Get(), bytes, betweenPieces) ||
-        !FlushFileBuffers(file.Get())) {
-        error = GetLastError();
+        !SetEndOfFile(file.Get())) {
+        result = LastFailure();
+    } else {
+        result = WriteInPieces(file.Get(), bytes, betweenPieces);
+        if (result.Succeeded() && !FlushFileBuffers(file.Get())) {
+            result = LastFailure();
+        }
     }
     const DWORD closed = file.Close();
-    error = error != ERROR_SUCCESS ? error : closed;
-    return error == ERROR_SUCCESS ? std::nullopt : std::optional<std::string>(ErrorText(error));
+    return result.Succeeded() && closed != ERROR_SUCCESS ? SystemFailure(closed) : result;
 }
 
 }  // namespace
@@ -173,15 +186,15 @@ bool SaveHeldInMemory(const std::string& /*name*/) {
     return false;
 }
 
-std::optional<std::string> SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                                    const BetweenPieces& betweenPieces) {
+SystemResult SaveFile(const std::string& name, std::span<const std::uint8_t> bytes,
+                      const BetweenPieces& betweenPieces) {
     const std::optional<std::wstring> wide = ToUtf16(name);
     if (!wide) {
-        return ErrorText(ERROR_INVALID_NAME);
+        return SystemFailure(ERROR_INVALID_NAME);
     }
     std::wstring target = FullName(*wide);
     if (target.empty()) {
-        return ErrorText(GetLastError());
+        return LastFailure();
     }
     // The file to replace is opened for writing, as the platform's save
     // opens it: a read-only one, or one the user may not write, is refused
@@ -190,13 +203,13 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!replaced.Open() && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return ErrorText(GetLastError());
+        return LastFailure();
     }
     BY_HANDLE_FILE_INFORMATION replacedInformation{};
     if (replaced.Open()) {
         target = FinalName(replaced.Get());
         if (target.empty() || !GetFileInformationByHandle(replaced.Get(), &replacedInformation)) {
-            return ErrorText(GetLastError());
+            return LastFailure();
         }
     }
 
@@ -208,7 +221,7 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
         if (replaced.Open() && error == ERROR_ACCESS_DENIED) {
             return WriteInPlace(replaced, bytes, betweenPieces);
         }
-        return ErrorText(error);
+        return SystemFailure(error);
     }
     const bool replacing = replaced.Open();
     if (replacing) {
@@ -216,33 +229,34 @@ std::optional<std::string> SaveFile(const std::string& name, std::span<const std
     }
     // A filesystem that cannot mark it leaves the file to the removal below.
     const bool marked = MarkForRemoval(temporary.Get(), true);
-    DWORD error = ERROR_SUCCESS;
-    if (!WriteInPieces(temporary.Get(), bytes, betweenPieces) || !FlushFileBuffers(temporary.Get()) ||
-        (marked && !MarkForRemoval(temporary.Get(), false))) {
-        error = GetLastError();
+    SystemResult result = WriteInPieces(temporary.Get(), bytes, betweenPieces);
+    if (result.Succeeded() &&
+        (!FlushFileBuffers(temporary.Get()) || (marked && !MarkForRemoval(temporary.Get(), false)))) {
+        result = LastFailure();
     }
     const DWORD closed = temporary.Close();
-    error = error != ERROR_SUCCESS ? error : closed;
+    if (result.Succeeded() && closed != ERROR_SUCCESS) {
+        result = SystemFailure(closed);
+    }
     // The new file carries the attributes before it takes the old one's
     // place too, where the replace itself does not carry them over.
-    if (error == ERROR_SUCCESS && replacing &&
+    if (result.Succeeded() && replacing &&
         !SetFileAttributesW(temporaryName.c_str(),
                             (replacedInformation.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL)) {
-        error = GetLastError();
+        result = LastFailure();
     }
     // A replaced file keeps its attributes, its security and its other
     // names; a new one takes the folder's.
-    if (error == ERROR_SUCCESS &&
+    if (result.Succeeded() &&
         !(replacing ? ReplaceFileW(target.c_str(), temporaryName.c_str(), nullptr, 0, nullptr, nullptr)
                     : MoveFileExW(temporaryName.c_str(), target.c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-        error = GetLastError();
+        result = LastFailure();
     }
-    if (error != ERROR_SUCCESS) {
+    if (!result.Succeeded()) {
         DeleteFileW(temporaryName.c_str());
-        return ErrorText(error);
     }
-    return std::nullopt;
+    return result;
 }
 
 }  // namespace tesm

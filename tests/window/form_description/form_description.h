@@ -1,6 +1,7 @@
-// The window as its description Unit1.ui designs it, read here on its own
-// (not by the code that builds either window), so that the form-structure
-// tests of both front ends expect the one layout the description holds.
+// The window as its description Unit1.ui designs it, so that the
+// form-structure tests of both front ends expect the one layout the
+// description holds: written at build time (designed_form.py) from the
+// reading that the front ends are built from (window/form_description.py).
 #pragma once
 
 #include <string>
@@ -32,7 +33,7 @@ struct FormDescription {
     [[nodiscard]] const DesignedControl& Control(const std::string& name) const;
 };
 
-// Reads the description at FORM_DESCRIPTION_PATH; throws when it cannot.
+// The description as the build read it.
 [[nodiscard]] FormDescription ReadFormDescription();
 
 }  // namespace tesm::test

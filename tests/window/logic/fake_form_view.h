@@ -117,17 +117,17 @@ public:
     FileAccess Files() {
         return {.exists = [this](const std::string& name) { return files.contains(name); },
                 .save = [this](const std::string& name, std::span<const std::uint8_t> bytes,
-                               const BetweenPieces& betweenPieces) -> std::optional<std::string> {
+                               const BetweenPieces& betweenPieces) -> SystemResult {
                     ++saves;
                     log.push_back("save " + name);
                     for (int piece = 1; piece < savePieces; ++piece) {
                         betweenPieces();
                     }
                     if (saveFailure) {
-                        return saveFailure;
+                        return SystemResult::Failure(0, *saveFailure);
                     }
                     files[name].assign(bytes.begin(), bytes.end());
-                    return std::nullopt;
+                    return {};
                 },
                 .heldInMemory = [](const std::string&) { return false; }};
     }

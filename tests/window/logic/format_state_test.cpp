@@ -168,27 +168,33 @@ TEST_F(FormatStateTest, FieldThatCannotBeReadCountsAsInvalid) {
     EXPECT_EQ(view.sizeLabel, "480044 Byte");
 }
 
+// The buttons clicked one after another from 8-bit mono at 8,000 Hz.
 TEST_F(FormatStateTest, SampleSizeAndChannelHandlersSetTheirFields) {
-    view.mono = false;
-    logic.Type_monoRBClick();  // 8-bit stereo
-    EXPECT_EQ(+logic.header.nChannels, 2);
-    EXPECT_EQ(+logic.header.nBlockAlign, 2);
-    view.bit8 = false;
-    logic.Bit_8RBClick();
-    EXPECT_EQ(+logic.header.nBlockAlign, 4);
-    EXPECT_EQ(+logic.header.wBitsPerSample, 16);
-    EXPECT_EQ(view.sizeLabel, "1920044 Byte");
-    view.mono = true;
-    logic.Type_monoRBClick();
-    EXPECT_EQ(+logic.header.nChannels, 1);
-    EXPECT_EQ(+logic.header.nBlockAlign, 2);
-    EXPECT_EQ(+logic.header.wBitsPerSample, 16);
-    EXPECT_EQ(view.sizeLabel, "960044 Byte");
-    view.bit8 = true;
-    logic.Bit_8RBClick();
-    EXPECT_EQ(+logic.header.nBlockAlign, 1);
-    EXPECT_EQ(+logic.header.wBitsPerSample, 8);
-    EXPECT_EQ(view.sizeLabel, "480044 Byte");
+    struct Click {
+        const char* format;          // what the click makes of it
+        bool FakeFormView::*button;  // the state of the button group clicked
+        void (FormLogic::*handler)();
+        bool checked;
+        std::uint16_t channels;
+        std::uint16_t blockAlign;
+        std::uint16_t bitsPerSample;
+        const char* label;
+    };
+    const Click clicks[] = {
+        {"8-bit stereo", &FakeFormView::mono, &FormLogic::Type_monoRBClick, false, 2, 2, 8, "960044 Byte"},
+        {"16-bit stereo", &FakeFormView::bit8, &FormLogic::Bit_8RBClick, false, 2, 4, 16, "1920044 Byte"},
+        {"16-bit mono", &FakeFormView::mono, &FormLogic::Type_monoRBClick, true, 1, 2, 16, "960044 Byte"},
+        {"8-bit mono", &FakeFormView::bit8, &FormLogic::Bit_8RBClick, true, 1, 1, 8, "480044 Byte"},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.format);
+        view.*c.button = c.checked;
+        (logic.*c.handler)();
+        EXPECT_EQ(+logic.header.nChannels, c.channels);
+        EXPECT_EQ(+logic.header.nBlockAlign, c.blockAlign);
+        EXPECT_EQ(+logic.header.wBitsPerSample, c.bitsPerSample);
+        EXPECT_EQ(view.sizeLabel, c.label);
+    }
 }
 
 // No item selected, or an index beyond the list: the rate stays, the label

@@ -7,27 +7,12 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QList>
-#include <QTest>
-#include <memory>
 
-#include "Unit1.h"
-#include "application.h"
-#include "controls_by_name.h"
+#include "shown_form.h"
 
 namespace {
 
-class Accessibility : public testing::Test {
-protected:
-    void SetUp() override {
-        CentreOnScreen(*form);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const ControlsByName ui{*form};
-};
+class Accessibility : public ShownForm {};
 
 TEST_F(Accessibility, EveryLineEditsTextIsOneRunOfAttributes) {
     QList<QLineEdit*> edits = ui.SaveDialog->findChildren<QLineEdit*>();

@@ -7,26 +7,17 @@
 #include <QApplication>
 #include <QTest>
 #include <functional>
-#include <memory>
 
-#include "Unit1.h"
-#include "application.h"
-#include "controls_by_name.h"
 #include "modal_answerer.h"
+#include "shown_form.h"
 
 namespace {
 
 const QString kInvalid = QStringLiteral("不正な値です｡");
 const QString kVersion = QStringLiteral("version 0.10 byQ5V");
 
-class Bindings : public testing::Test {
+class Bindings : public ShownForm {
 protected:
-    void SetUp() override {
-        CentreOnScreen(*form);
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
     void TearDown() override {
         // A valid length, so that the focus leaving the field on the way
         // out asks nothing.
@@ -49,8 +40,6 @@ protected:
         QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(7, radio->height() / 2));
     }
 
-    std::unique_ptr<TTesmForm> form = std::make_unique<TTesmForm>();
-    const ControlsByName ui{*form};
     ModalAnswerer answerer{*form};
 };
 

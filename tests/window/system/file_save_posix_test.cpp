@@ -26,7 +26,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -81,9 +80,9 @@ std::string SaveInChild(const fs::path& name, const std::vector<std::uint8_t>& b
                         TemporaryFile kind, int* piecesBetween = nullptr) {
     const ChildEnd end = InChild([&] {
         int between = 0;
-        const std::optional<std::string> reason =
+        const SystemResult saved =
             SaveFile(name.string(), bytes, [&between] { ++between; }, kind);
-        return std::to_string(between) + " " + (reason ? *reason : "saved");
+        return std::to_string(between) + " " + (saved.Succeeded() ? "saved" : saved.Text());
     });
     EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << end.status;
     const std::size_t blank = end.written.find(' ');
@@ -324,9 +323,9 @@ TEST_F(FileSaveTest, AFailedLookAtTheNameEndsTheSaveUntouched) {
             const ino_t before = StatusOf(real).st_ino;
             const ChildEnd end = InChild([&] {
                 test::FailOnce(test::Call::kLstat, c.error, c.skip);
-                const std::optional<std::string> reason =
+                const SystemResult saved =
                     SaveFile((c.throughLink ? link : real).string(), bytes, [] {}, kind);
-                return reason ? *reason : std::string("saved");
+                return saved.Succeeded() ? std::string("saved") : saved.Text();
             });
             EXPECT_EQ(end.written, std::generic_category().message(c.error));
             EXPECT_EQ(ReadBytes(real), kOldContent);
@@ -394,8 +393,8 @@ TEST_F(FileSaveTest, AFileSystemWithoutModesOrOwnersStillReplaces) {
                     if (c.everyModeRefused) {
                         test::FailEvery(Call::kFchmod, EPERM);
                     }
-                    const std::optional<std::string> reason = SaveFile(target.string(), bytes, [] {}, kind);
-                    return (reason ? *reason : std::string("saved")) +
+                    const SystemResult saved = SaveFile(target.string(), bytes, [] {}, kind);
+                    return (saved.Succeeded() ? std::string("saved") : saved.Text()) +
                            (test::FailureMade() ? "" : ", the call was not made");
                 },
                 c.asUser);
@@ -466,8 +465,8 @@ TEST_F(FileSaveTest, ReplacesAFileOnAFatFileSystem) {
     for (const TemporaryFile kind : kKinds) {
         SCOPED_TRACE(KindName(kind));
         Write(target, kOldContent);
-        const std::optional<std::string> reason = SaveFile(target.string(), bytes, [] {}, kind);
-        EXPECT_EQ(reason.value_or("saved"), "saved");
+        const SystemResult saved = SaveFile(target.string(), bytes, [] {}, kind);
+        EXPECT_EQ(saved.Succeeded() ? "saved" : saved.Text(), "saved");
         EXPECT_TRUE(ReadBytes(target) == AsText(bytes)) << "the new bytes in the file";
         EXPECT_EQ(SortedEntries(mounted), std::vector<fs::path>{"old.wav"});
     }
@@ -516,8 +515,8 @@ TEST_F(FileSaveTest, ACallThatASignalInterruptsIsMadeAgain) {
             ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
             const ChildEnd end = InChild([&] {
                 test::FailOnce(c.call, EINTR, c.skip);
-                const std::optional<std::string> reason = SaveFile(link.string(), bytes, [] {}, kind);
-                return (reason ? *reason : std::string("saved")) +
+                const SystemResult saved = SaveFile(link.string(), bytes, [] {}, kind);
+                return (saved.Succeeded() ? std::string("saved") : saved.Text()) +
                        (test::FailureMade() ? "" : ", the call was not made");
             });
             ASSERT_EQ(::chmod(folder.path().c_str(), kOpenFolder), 0);
@@ -561,8 +560,8 @@ TEST_F(FileSaveTest, AnyNameSavesAndAFailureLeavesNoTemporaryFile) {
                 const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
                 (void)::signal(SIGXFSZ, SIG_IGN);
                 (void)::setrlimit(RLIMIT_FSIZE, &limit);
-                const std::optional<std::string> reason = SaveFile(c.target.string(), bytes, [] {}, kind);
-                return reason ? *reason : std::string("saved");
+                const SystemResult saved = SaveFile(c.target.string(), bytes, [] {}, kind);
+                return saved.Succeeded() ? std::string("saved") : saved.Text();
             });
             EXPECT_EQ(end.written, c.answer);
             std::vector<fs::path> expected = {"folder.wav", "old.wav"};
@@ -615,9 +614,9 @@ TEST_F(FileSaveTest, EndedDuringTheSaveLeavesNoTemporaryFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + ", " + KindName(c.kind));
         const ChildEnd end = InChild([&] {
-            const std::optional<std::string> reason =
+            const SystemResult saved =
                 SaveFile(target.string(), large, [&] { (void)::kill(::getpid(), c.signal); }, c.kind);
-            return reason ? *reason : std::string("saved");
+            return saved.Succeeded() ? std::string("saved") : saved.Text();
         });
         EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == c.signal) << end.status;
         EXPECT_EQ(end.written, "");
@@ -684,9 +683,9 @@ TEST_F(FileSaveTest, ZeroBytesOnADiskAreProvidedByTheFileSystem) {
                 if (c.refused && !RefuseProvidedZeros()) {
                     return std::string("no seccomp filter");
                 }
-                const std::optional<std::string> reason =
+                const SystemResult saved =
                     SaveFile(target.string(), file, [&between] { ++between; }, kind);
-                return std::to_string(between) + " " + (reason ? *reason : "saved");
+                return std::to_string(between) + " " + (saved.Succeeded() ? "saved" : saved.Text());
             });
             ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
             EXPECT_EQ(end.written, "2 saved");  // between three pieces

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,17 +29,17 @@ using test::kOldContent;
 using test::NumberedBytes;
 
 
-std::optional<std::string> Save(const fs::path& target, const std::vector<std::uint8_t>& bytes,
-                                int* between = nullptr, const BetweenPieces& also = [] {}) {
+std::string Save(const fs::path& target, const std::vector<std::uint8_t>& bytes, int* between = nullptr,
+                 const BetweenPieces& also = [] {}) {
     int count = 0;
-    std::optional<std::string> reason = SaveFile(ToUtf8(target.wstring()), bytes, [&] {
+    const SystemResult saved = SaveFile(ToUtf8(target.wstring()), bytes, [&] {
         ++count;
         also();
     });
     if (between != nullptr) {
         *between = count;
     }
-    return reason;
+    return saved.Succeeded() ? "saved" : saved.Text();
 }
 
 std::vector<fs::path> SortedEntries(const fs::path& folder) {
@@ -61,10 +60,10 @@ protected:
 
 TEST_F(FileSaveTest, NewAndReplacedFilesLeaveNoTemporaryFile) {
     const fs::path target = folder / "made.wav";
-    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(Save(target, bytes), "saved");
     EXPECT_EQ(ReadBytes(target), AsText(bytes));
     Write(target, kOldContent);
-    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(Save(target, bytes), "saved");
     EXPECT_EQ(ReadBytes(target), AsText(bytes));
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"made.wav"});
 }
@@ -76,7 +75,7 @@ TEST_F(FileSaveTest, ReplacedFileKeepsItsAttributes) {
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
     const DWORD before = GetFileAttributesW(target.c_str());
     ASSERT_NE(before & FILE_ATTRIBUTE_HIDDEN, 0u) << "the filesystem keeps no attributes";
-    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(Save(target, bytes), "saved");
     EXPECT_EQ(ReadBytes(target), AsText(bytes));
     EXPECT_EQ(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"kept.wav"});
@@ -121,7 +120,7 @@ TEST_F(FileSaveTest, LongNamesSave) {
         ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep.wstring()).c_str(), nullptr)) << GetLastError();
     }
     const fs::path target = deep / "long.wav";
-    EXPECT_EQ(Save(target, bytes), std::nullopt);
+    EXPECT_EQ(Save(target, bytes), "saved");
     HANDLE made = CreateFileW((L"\\\\?\\" + target.wstring()).c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
@@ -141,7 +140,7 @@ TEST_F(FileSaveTest, SavesThroughASymbolicLink) {
     if (!CreateSymbolicLinkW(link.c_str(), L"real.wav", 0) || !fs::is_symlink(link)) {
         GTEST_SKIP() << "the system made no symbolic link (it needs a privilege on Windows)";
     }
-    EXPECT_EQ(Save(link, bytes), std::nullopt);
+    EXPECT_EQ(Save(link, bytes), "saved");
     EXPECT_EQ(ReadBytes(real), AsText(bytes));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(SortedEntries(folder.path()), (std::vector<fs::path>{"link.wav", "real.wav"}));
@@ -149,7 +148,7 @@ TEST_F(FileSaveTest, SavesThroughASymbolicLink) {
 
 TEST_F(FileSaveTest, FolderOfTheNameIsRefusedAndLeavesNothing) {
     ASSERT_TRUE(fs::create_directory(folder / "folder.wav"));
-    EXPECT_NE(Save(folder / "folder.wav", bytes), std::nullopt);
+    EXPECT_NE(Save(folder / "folder.wav", bytes), "saved");
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"folder.wav"});
 }
 
@@ -157,7 +156,7 @@ TEST_F(FileSaveTest, WritesInPiecesWithARepaintBetweenTwo) {
     const std::vector<std::uint8_t> large = NumberedBytes(2 * kSavePieceBytes + kSavePieceBytes / 2);
     const fs::path target = folder / "large.wav";
     int between = -1;
-    EXPECT_EQ(Save(target, large, &between), std::nullopt);
+    EXPECT_EQ(Save(target, large, &between), "saved");
     EXPECT_EQ(between, 2);
     EXPECT_EQ(ReadBytes(target), AsText(large));
 }
@@ -172,7 +171,7 @@ TEST_F(FileSaveTest, SixteenBitFileSavesExactly) {
     const fs::path target = folder / "silence.wav";
     Write(target, kOldContent);
     int between = -1;
-    EXPECT_EQ(Save(target, std::vector<std::uint8_t>(file.begin(), file.end()), &between), std::nullopt);
+    EXPECT_EQ(Save(target, std::vector<std::uint8_t>(file.begin(), file.end()), &between), "saved");
     EXPECT_EQ(between, 2);
     EXPECT_TRUE(ReadBytes(target) == file) << "the saved bytes differ";
     EXPECT_EQ(SortedEntries(folder.path()), std::vector<fs::path>{"silence.wav"});
