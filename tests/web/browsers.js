@@ -5,7 +5,8 @@
 // base folders), so that it reads nothing of the caller's home and writes
 // nothing into it, and it asks no host for anything of its own. Firefox
 // saves its downloads in `downloads`, by default the folder's "downloads"
-// (Chromium is told through its protocol).
+// (Chromium is told through its protocol). Given `fontFolders`, it sees
+// the faces of those folders alone (a fontconfig of its own).
 "use strict";
 
 const fs = require("fs");
@@ -40,7 +41,18 @@ function environment(folder) {
     return env;
 }
 
-async function launch(name, browserFolder, { deviceScaleFactor = 1, downloads } = {}) {
+// A fontconfig that knows the faces of `fontFolders` alone, its cache in
+// `folder`; its file's path.
+function fontConfig(folder, fontFolders) {
+    const file = path.join(folder, "fonts.conf");
+    const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;");
+    fs.writeFileSync(file, ['<?xml version="1.0"?>', '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">',
+        "<fontconfig>", ...fontFolders.map((dir) => `<dir>${escape(dir)}</dir>`),
+        `<cachedir>${escape(path.join(folder, "fontconfig-cache"))}</cachedir>`, "</fontconfig>", ""].join("\n"));
+    return file;
+}
+
+async function launch(name, browserFolder, { deviceScaleFactor = 1, downloads, fontFolders } = {}) {
     // The browsers take a home only as a full path.
     const folder = path.resolve(browserFolder);
     const profileDir = path.join(folder, "profile");
@@ -49,6 +61,9 @@ async function launch(name, browserFolder, { deviceScaleFactor = 1, downloads } 
     }
     fs.mkdirSync(profileDir, { recursive: true });
     const env = environment(folder);
+    if (fontFolders) {
+        env.FONTCONFIG_FILE = fontConfig(folder, fontFolders);
+    }
     const viewport = { width: 640, height: 400, deviceScaleFactor };
     if (name === "chromium") {
         // The sandbox needs a user other than root.

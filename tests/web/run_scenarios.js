@@ -35,12 +35,12 @@ function answerSaveDialog() {
     };
 }
 
-async function runRow(browserName, [name, , row, beforePage], pageFile, server, work, number) {
+async function runRow(browserName, [name, , row, beforePage, browserOptions], pageFile, server, work, number) {
     const folder = path.join(work, `${browserName}-row${String(number).padStart(2, "0")}`);
     fs.rmSync(folder, { recursive: true, force: true });
     const downloads = path.join(folder, "downloads");
     fs.mkdirSync(downloads, { recursive: true });
-    const browser = await launch(browserName, folder, { downloads });
+    const browser = await launch(browserName, folder, { downloads, ...browserOptions });
     const started = Date.now();
     const elsewhere = [];
     let page;

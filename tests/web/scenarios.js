@@ -3,8 +3,8 @@
 // page hands out are checked byte by byte against the silent WAVE file of
 // their format and with libsndfile (tests/desktop/wave_files.py), the same
 // expectations as for the desktop window's files. A row is its name, its
-// browsers, its steps and, where it needs one, a function that runs in the
-// page before the page's own scripts.
+// browsers, its steps and, where it needs them, a function that runs in the
+// page before the page's own scripts and the browser's options (browsers.js).
 "use strict";
 
 const { execFileSync } = require("child_process");
@@ -73,6 +73,84 @@ function holdThePump() {
     }, true);
 }
 
+// The page's own face, on a machine whose only faces are DejaVu's (a
+// fontconfig of that folder alone): its name, once it has loaded, after a
+// check that the browser has no other face for Japanese text (the probe
+// measures otherwise in the browser's sans-serif face than in the page's).
+const DEJAVU = "/usr/share/fonts/truetype/dejavu";
+
+async function pageFace(person) {
+    const { face, probe } = await person.page.evaluate(async () => {
+        await document.fonts.ready;
+        const loaded = [...document.fonts].filter((font) => font.status === "loaded");
+        const family = loaded.length === 1 ? loaded[0].family.replace(/^"|"$/g, "") : null;
+        const context = document.createElement("canvas").getContext("2d");
+        const width = (font) => {
+            context.font = font;
+            return context.measureText("秒形式").width;
+        };
+        return { face: family, probe: [width(`16px "${family}"`), width("16px sans-serif")] };
+    });
+    check(face, "the page has no face of its own loaded");
+    check(Math.abs(probe[0] - probe[1]) > 1, `the browser has a Japanese face: ${probe}`);
+    return face;
+}
+
+// Every element shown inside `root` (a selector) that holds text is drawn
+// in the page's face: its first face, its text as wide as in that face
+// alone and, in Chromium, every glyph from that face (DevTools' platform
+// fonts). Firefox shows no page which face drew a glyph; a glyph missing
+// from the face fails the page's build (page_font.py).
+async function expectDrawnInFace(person, root, face) {
+    const texts = await person.page.evaluate((rootSelector, family) => {
+        const context = document.createElement("canvas").getContext("2d");
+        const found = [];
+        for (const element of document.querySelector(rootSelector).querySelectorAll("*")) {
+            const nodes = [...element.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE
+                && node.textContent.trim());
+            if (!nodes.length || !element.getClientRects().length) {
+                continue;  // no text, or not shown
+            }
+            element.dataset.textHolder = "";
+            const style = getComputedStyle(element);
+            context.font = `${style.fontSize} "${family}"`;
+            let drawn = 0;
+            let inFace = 0;
+            for (const node of nodes) {
+                const range = document.createRange();
+                range.selectNodeContents(node);
+                drawn += range.getBoundingClientRect().width;
+                inFace += context.measureText(node.textContent).width;
+            }
+            found.push({ text: nodes.map((node) => node.textContent).join(""), drawn, inFace,
+                first: style.fontFamily.split(",")[0].trim().replace(/^"|"$/g, "") });
+        }
+        return found;
+    }, root, face);
+    check(texts.length > 0, `${root} holds no text`);
+    for (const { text, drawn, inFace, first } of texts) {
+        check(first === face, `${JSON.stringify(text)} is in the face ${first} first`);
+        check(Math.abs(drawn - inFace) < 0.5, `${JSON.stringify(text)} is ${drawn} px wide, in ${face} ${inFace}`);
+    }
+    if (person.browserName === "chromium") {
+        const session = await person.page.createCDPSession();
+        await session.send("DOM.enable");
+        await session.send("CSS.enable");
+        const { root: documentNode } = await session.send("DOM.getDocument");
+        const { nodeIds } = await session.send("DOM.querySelectorAll",
+            { nodeId: documentNode.nodeId, selector: `${root} [data-text-holder]` });
+        check(nodeIds.length === texts.length, `${nodeIds.length} of ${texts.length} texts found`);
+        for (const [at, nodeId] of nodeIds.entries()) {
+            const { fonts } = await session.send("CSS.getPlatformFontsForNode", { nodeId });
+            check(fonts.length && fonts.every((font) => font.isCustomFont && font.familyName === face),
+                `${JSON.stringify(texts[at].text)} is drawn in ${JSON.stringify(fonts)}`);
+        }
+        await session.detach();
+    }
+    await person.page.$$eval(`${root} [data-text-holder]`,
+        (elements) => elements.forEach((element) => delete element.dataset.textHolder));
+}
+
 const ROWS = [
     ["the start: \"60\" selected in the focused field, 8-bit mono at 8,000 kHz, \"480044 Byte\"", BOTH,
         async (person) => {
@@ -91,6 +169,25 @@ const ROWS = [
                 bit8: true, mono: true, rate: "8,000 kHz", caption: "作　成", title: "Tesmeno" }),
             "the start state is " + JSON.stringify(state));
         }],
+    // The page's own face.
+    ["a machine with no Japanese face: the captions, a box and the page's save dialog in the page's own face",
+        BOTH, async (person) => {
+            const face = await pageFace(person);
+            await person.page.click("#HzCB > button");  // the rate list's items too
+            await person.page.waitForSelector("#HzCB-list:not([hidden])");
+            await expectDrawnInFace(person, ".window", face);
+            await person.page.keyboard.press("Escape");
+            await person.setLength("abc", { enter: true });
+            await person.boxText();
+            await expectDrawnInFace(person, "dialog.box-message[open]", face);
+            await person.answerBox("不正な値です｡");
+            await person.pressMake();
+            await person.page.waitForSelector("dialog.save-dialog[open]", { timeout: TIMEOUT });
+            await expectDrawnInFace(person, "dialog.save-dialog[open]", face);
+            await person.page.keyboard.press("Escape");
+            await expectNoFile(person);
+        },
+        null, { fontFolders: [DEJAVU] }],
     ["each format and each rate of the list recomputes the size", BOTH, async (person) => {
         for (const [index, rate] of RATES.entries()) {
             await person.pickRate(index);

@@ -1,10 +1,10 @@
 """Writes the window as one page, tesmweb.html, from the form description
 Unit1.ui: the controls, their texts, positions, fonts, groups and tab
 chain as HTML and CSS, the bound events as data for page.js, then the page's
-style and scripts and the compiled module, all inline, so that the page
-asks nothing of any other file or host.
+style, its own face (page_font.py's rule), scripts and the compiled
+module, all inline, so that the page asks nothing of any other file or host.
 
-Usage: python3 generate_page.py UNIT1_UI PAGE_CSS PAGE_JS MODULE_JS OUTPUT
+Usage: python3 generate_page.py UNIT1_UI PAGE_CSS FONT_CSS PAGE_JS MODULE_JS OUTPUT
 """
 
 import html
@@ -13,12 +13,13 @@ import os
 import sys
 
 from form_description import SURFACE, read_form
+from page_font import FACE
 
-# The faces of the captions, the description's own first: the Japanese
-# user-interface faces of Windows, Linux (IPA P Gothic), macOS (Hiragino)
-# and Android and ChromeOS (Noto Sans CJK). A machine with none of them
-# shows the browser's sans-serif face, which draws the Japanese captions
-# only where the system has some Japanese face.
+# The faces of the captions: the page's own, which holds every character
+# of its texts, then the description's and the Japanese user-interface
+# faces of Windows, Linux (IPA P Gothic), macOS (Hiragino) and Android and
+# ChromeOS (Noto Sans CJK) for what a person types, then the browser's
+# sans-serif face.
 FALLBACK_FACES = ["MS PGothic", "IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN",
                   "Hiragino Sans", "Noto Sans CJK JP", "Noto Sans JP"]
 
@@ -35,7 +36,7 @@ def attribute(value):
 
 
 def font_list(face):
-    faces = [face] + [name for name in FALLBACK_FACES if name != face]
+    faces = [FACE, face] + [name for name in FALLBACK_FACES if name != face]
     return ", ".join(json.dumps(name, ensure_ascii=False) for name in faces) + ", sans-serif"
 
 
@@ -202,7 +203,7 @@ def inline_script(text, where):
     return f"<script>\n{text}\n</script>"
 
 
-def page(form, css, script, module, title):
+def page(form, css, font_css, script, module, title):
     check_tab_chain(form)
     data = json.dumps(form_data(form, title), ensure_ascii=False, indent=1)
     return "\n".join([
@@ -211,13 +212,13 @@ def page(form, css, script, module, title):
         "<head>",
         '<meta charset="utf-8">',
         # Nothing from anywhere else: the page is the whole program. The
-        # module is read from its own data: address.
+        # module is read from its own data: address, the face from its own.
         '<meta http-equiv="Content-Security-Policy" content="default-src \'none\';'
         ' script-src \'unsafe-inline\' \'wasm-unsafe-eval\'; style-src \'unsafe-inline\';'
-        ' connect-src data:">',
+        ' connect-src data:; font-src data:">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
         f"<title>{html.escape(form.title)}</title>",
-        f"<style>\n{css}\n{window_css(form)}\n{layout_css(form)}\n</style>",
+        f"<style>\n{font_css}\n{css}\n{window_css(form)}\n{layout_css(form)}\n</style>",
         "</head>",
         "<body>",
         f'<div class="window" role="region" aria-label="{attribute(form.title)}">',
@@ -236,13 +237,13 @@ def page(form, css, script, module, title):
 
 
 def main(arguments):
-    if len(arguments) != 5:
+    if len(arguments) != 6:
         sys.exit(__doc__)
-    description, css_path, script_path, module_path, output = arguments
+    description, css_path, font_css_path, script_path, module_path, output = arguments
     form = read_form(description)
-    with open(css_path, encoding="utf-8") as css, open(script_path, encoding="utf-8") as script, \
-            open(module_path, encoding="utf-8") as module:
-        text = page(form, css.read(), script.read(), module.read(),
+    with open(css_path, encoding="utf-8") as css, open(font_css_path, encoding="utf-8") as font_css, \
+            open(script_path, encoding="utf-8") as script, open(module_path, encoding="utf-8") as module:
+        text = page(form, css.read(), font_css.read(), script.read(), module.read(),
                     os.path.splitext(os.path.basename(output))[0])
     with open(output, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
