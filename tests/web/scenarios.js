@@ -304,13 +304,15 @@ const ROWS = [
             expectFile(await person.downloaded("keys.wav"), 2, 11025, 16, 1);
         }],
     // On a phone, by touch, and at the edges of the screen.
-    ["a phone, touch only: the window the viewport's width, every target a finger's, a file made by taps",
+    ["a phone, touch only: the window the page's width, every target a finger's, a file made by taps",
         BOTH, async (person) => {
             const desktop = await controlPlaces(person);
             await person.page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
             await person.open();
+            // As wide as the page (but for the place of a classic scroll bar).
             const width = (await (await person.page.$(".window")).boundingBox()).width;
-            check(width > 350 && width <= 360, `the window is ${width} px wide on a phone 360 px wide`);
+            const page = await person.page.evaluate(() => document.documentElement.clientWidth);
+            check(page >= 340 && width > page - 3 && width <= page, `the window is ${width} px wide in a page of ${page}`);
             // The description's proportions; the list's arrow grows to a target.
             const phone = await controlPlaces(person);
             const moved = Object.keys(desktop).filter((name) => name !== "HzCB" && !name.endsWith("Label")
@@ -399,6 +401,8 @@ const ROWS = [
             await person.page.click("#HzCB > button");
             await person.page.waitForSelector("#HzCB-list:not([hidden])");
             check(await inViewport(person, "#HzCB-list"), "the open list runs off the screen");
+            check(await person.page.evaluate(() => document.documentElement.scrollWidth
+                <= document.documentElement.clientWidth), "the page scrolls sideways");
             await person.page.$eval("#HzCB-list", (list) => {
                 list.scrollTop = list.scrollHeight;  // as a person does with the wheel
             });
