@@ -1,5 +1,5 @@
 // What a person does with the page, through the browser's own input (the
-// mouse and the keys), and what they then see. One Person per row: a fresh
+// mouse, the keys and the touch screen), and what they then see. One Person per row: a fresh
 // page in a fresh folder for the files it saves.
 "use strict";
 
@@ -79,20 +79,31 @@ class Person {
         return this.page.$eval(`dialog.box-${kind} .box-text`, (element) => element.textContent);
     }
 
-    // Waits for the box, checks its text, closes it with the key.
+    // Waits for the box, checks its text and that its button has the
+    // focus, closes it with the key; the focus is then back on a control
+    // of the window.
     async answerBox(expected, key = "Enter", kind = "message") {
         const shown = await this.boxText(kind);
         if (shown !== expected) {
             throw new Error(`the box says ${JSON.stringify(shown)}, not ${JSON.stringify(expected)}`);
         }
-        const focusInBox = await this.page.evaluate(
-            () => document.activeElement.closest("dialog[open]") !== null);
-        if (!focusInBox) {
-            throw new Error("the box opened without the focus");
+        const focused = () => this.page.evaluate(() => document.activeElement.outerHTML.slice(0, 80));
+        if (!await this.page.evaluate(() => document.activeElement.matches("dialog[open] .box-buttons button"))) {
+            throw new Error(`the box's button has not the focus, ${await focused()} has`);
         }
         const box = await this.page.$(`dialog.box-${kind}[open]`);
         await this.page.keyboard.press(key);
         await this.page.waitForFunction((element) => !element.isConnected, { timeout: TIMEOUT }, box);
+        // (or the next box the form opens, a save dialog)
+        if (!await this.page.evaluate(() => document.activeElement.closest(".window, dialog[open]") !== null)) {
+            throw new Error(`after the box no control has the focus, ${await focused()} has`);
+        }
+    }
+
+    // A tap of the touch screen at the middle of the element.
+    async tap(selector) {
+        const box = await (await this.page.$(selector)).boundingBox();
+        await this.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     }
 
     // Answers the page's name dialog (the save where the browser has none).

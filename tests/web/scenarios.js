@@ -151,6 +151,60 @@ async function expectDrawnInFace(person, root, face) {
         (elements) => elements.forEach((element) => delete element.dataset.textHolder));
 }
 
+// The targets a finger meets (the elements of `selector`): each at least
+// 24 × 24 CSS px, or one whose circle of 24 px about its middle meets no
+// other target and no other such circle (WCAG 2.2, target size 2.5.8).
+async function expectTouchTargets(person, selector, what) {
+    const faults = await person.page.evaluate((wanted) => {
+        const found = [];
+        for (const part of wanted.split(",")) {
+            if (!document.querySelector(part)) {
+                found.push("no target " + part);
+            }
+        }
+        const targets = [...document.querySelectorAll(wanted)].map((element) => {
+            const box = element.getBoundingClientRect();
+            return { box, small: box.width < 24 || box.height < 24,
+                name: element.id || element.textContent.trim() || `${element.parentElement.id} ${element.tagName}`,
+                x: box.left + box.width / 2, y: box.top + box.height / 2 };
+        });
+        for (const target of targets.filter((each) => each.small)) {
+            for (const other of targets.filter((each) => each !== target)) {
+                const dx = Math.max(other.box.left - target.x, 0, target.x - other.box.right);
+                const dy = Math.max(other.box.top - target.y, 0, target.y - other.box.bottom);
+                if (Math.hypot(dx, dy) < 12
+                    || (other.small && Math.hypot(other.x - target.x, other.y - target.y) < 24)) {
+                    found.push(`${target.name} (${target.box.width} × ${target.box.height}) beside ${other.name}`);
+                }
+            }
+        }
+        return found;
+    }, selector);
+    check(faults.length === 0, `${what}: ${faults.join(", ")}`);
+}
+
+// Where each control of the window stands, in parts of the window's width.
+function controlPlaces(person) {
+    return person.page.evaluate(() => {
+        const window = document.querySelector(".window").getBoundingClientRect();
+        return Object.fromEntries([...document.querySelectorAll(".surface [id]:not([role=option], [role=listbox])")]
+            .map((element) => {
+                const box = element.getBoundingClientRect();
+                return [element.id, [box.left - window.left, box.top - window.top, box.width, box.height]
+                    .map((length) => length / window.width)];
+            }));
+    });
+}
+
+// Is the element wholly within the viewport?
+function inViewport(person, selector) {
+    return person.page.$eval(selector, (element) => {
+        const box = element.getBoundingClientRect();
+        const { clientWidth, clientHeight } = document.documentElement;
+        return box.left >= 0 && box.top >= 0 && box.right <= clientWidth && box.bottom <= clientHeight;
+    });
+}
+
 const ROWS = [
     ["the start: \"60\" selected in the focused field, 8-bit mono at 8,000 kHz, \"480044 Byte\"", BOTH,
         async (person) => {
@@ -345,6 +399,114 @@ const ROWS = [
             await person.saveAs("keys");
             await person.answerBox("作成終了しました。", "Enter");
             expectFile(await person.downloaded("keys.wav"), 2, 11025, 16, 1);
+        }],
+    // On a phone, by touch, and at the edges of the screen.
+    ["a phone, touch only: the window the page's width, every target a finger's, a file made by taps",
+        BOTH, async (person) => {
+            const desktop = await controlPlaces(person);
+            await person.page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
+            await person.open();
+            // As wide as the page (but for the place of a classic scroll bar).
+            const width = (await (await person.page.$(".window")).boundingBox()).width;
+            const page = await person.page.evaluate(() => document.documentElement.clientWidth);
+            check(page >= 340 && width > page - 3 && width <= page, `the window is ${width} px wide in a page of ${page}`);
+            // The description's proportions; the list's arrow grows to a target.
+            const phone = await controlPlaces(person);
+            const moved = Object.keys(desktop).filter((name) => name !== "HzCB" && !name.endsWith("Label")
+                && !name.endsWith("Label1") && desktop[name].some((part, at) => Math.abs(part - phone[name][at]) > 0.01));
+            check(moved.length === 0, "out of the description's proportions: " + moved.join());
+            await person.tap("#Bit_16RB");
+            await person.tap("#Type_stereoRB");
+            await expectTouchTargets(person, "#SecEdit, #MakeButton, .radio, .combo input, .combo > button",
+                "the window");
+            await person.tap("#HzCB > button");
+            await person.page.waitForSelector("#HzCB-list:not([hidden])");
+            await expectTouchTargets(person, "#HzCB-list [role=option], .combo input, .combo > button",
+                "the open list");
+            await person.tap("#HzCB-1");
+            await expectSize(person, `${11025 * 4 * 60 + 44} Byte`, "16-bit stereo at 11,025 kHz");
+            // The field's exit by a tap on the checked button's label.
+            await person.tap("#SecEdit");
+            for (const key of ["End", "Backspace", "Backspace", "2"]) {  // the screen's keyboard
+                await person.page.keyboard.press(key);
+            }
+            await person.tap("#Type_stereoRB span");
+            await expectSize(person, `${11025 * 4 * 2 + 44} Byte`, "2 s, after a tap on the checked button");
+            await person.tap("#MakeButton");
+            await person.page.waitForSelector("dialog.save-dialog[open]", { timeout: TIMEOUT });
+            await expectTouchTargets(person, "dialog[open] button, dialog[open] input, dialog[open] select",
+                "the save dialog");
+            await person.page.keyboard.type("taps");
+            await person.tap("dialog[open] .box-buttons button");
+            await person.page.waitForSelector("dialog.box-message[open]", { timeout: TIMEOUT });
+            await expectTouchTargets(person, "dialog[open] button", "the end box");
+            check(await person.boxText() === "作成終了しました。", "the end box says " + await person.boxText());
+            await person.tap("dialog[open] .box-buttons button");
+            expectFile(await person.downloaded("taps.wav"), 2, 11025, 16, 2);
+        }],
+    ["leaving the field by a click on the checked button's label: the size recomputed, an invalid length's box once",
+        BOTH, async (person) => {
+            for (const [text, size, box] of [["2", "16044 Byte", null], ["abc", "480044 Byte", "不正な値です｡"]]) {
+                await person.setLength(text);
+                await person.page.click("#Type_monoRB span");
+                if (box) {
+                    await person.answerBox(box);
+                    check(await person.boxText("message", 500) === null, "the exit was reported twice");
+                }
+                await expectSize(person, size, `after ${JSON.stringify(text)}`);
+            }
+        }],
+    ["a box takes the focus on its button and gives it back to the window's control that has it", BOTH,
+        async (person) => {
+            await person.setLength("abc");
+            await person.page.keyboard.press("Tab");
+            await person.answerBox("不正な値です｡");
+            check(await person.focusedId() === "MakeButton", "after the box the focus is on " + await person.focusedId());
+            await person.page.keyboard.press("Enter");  // the keys go on to the button
+            await person.saveAs("focus");
+            // A press on the box's face leaves the focus on its button.
+            await person.page.waitForSelector("dialog.box-message[open]", { timeout: TIMEOUT });
+            await person.page.click("dialog.box-message .box-text");
+            await person.answerBox("作成終了しました。");
+            expectFile(await person.downloaded("focus.wav"), 60);
+        }],
+    ["forced colours: the open list's highlighted rate in the system's highlight colours", ["chromium"],
+        async (person) => {
+            // (puppeteer's emulateMediaFeatures does not know this feature)
+            await (await person.page.createCDPSession()).send("Emulation.setEmulatedMedia",
+                { features: [{ name: "forced-colors", value: "active" }] });
+            await person.page.click("#HzCB > button");
+            await person.page.waitForSelector("#HzCB-list:not([hidden])");
+            const colours = await person.page.evaluate(() => {
+                const system = document.createElement("div");
+                system.style.cssText = "forced-color-adjust: none; background: Highlight; color: HighlightText";
+                document.body.append(system);
+                const of = (element) => {
+                    const style = getComputedStyle(element);
+                    return `${style.backgroundColor} ${style.color}`;
+                };
+                return { system: of(system), highlighted: of(document.querySelector("[aria-selected=true]")),
+                    other: of(document.querySelector("[role=option][aria-selected=false]")) };
+            });
+            check(colours.highlighted === colours.system && colours.other !== colours.system,
+                "the colours are " + JSON.stringify(colours));
+        }],
+    ["at 400 % on a short screen (320 × 180 CSS px) the open list stays in view, its last rate picked", BOTH,
+        async (person) => {
+            await person.page.setViewport({ width: 320, height: 180, deviceScaleFactor: 4 });
+            await person.open();
+            await person.page.click("#HzCB > button");
+            await person.page.waitForSelector("#HzCB-list:not([hidden])");
+            check(await inViewport(person, "#HzCB-list"), "the open list runs off the screen");
+            check(await person.page.evaluate(() => document.documentElement.scrollWidth
+                <= document.documentElement.clientWidth), "the page scrolls sideways");
+            await person.page.$eval("#HzCB-list", (list) => {
+                list.scrollTop = list.scrollHeight;  // as a person does with the wheel
+            });
+            check(await inViewport(person, "#HzCB-8"), "the last rate cannot be scrolled into view");
+            const last = await (await person.page.$("#HzCB-8")).boundingBox();
+            await person.page.mouse.click(last.x + last.width / 2, last.y + last.height / 2);
+            await expectSize(person, `${48000 * 60 + 44} Byte`, "the last rate");
         }],
     ["the browser's save dialog: the filter \"WAVE Files(*.wav)\", the last name offered, the file written",
         ["chromium"], async (person) => {

@@ -146,16 +146,22 @@ def children_html(form, parent):
     return "".join(parts)
 
 
+def units(pixels):
+    """A length of the description in the page's unit (page.css): its
+    pixels on a desktop, scaled on a small screen."""
+    return f"calc({pixels} * var(--unit))"
+
+
 def layout_css(form):
     """Each control where the description puts it, in its font's size."""
     rules = []
     for control in form.controls:
         box = control.geometry
-        size = f"width: {box.width}px; height: {box.height}px;"
+        size = f"width: {units(box.width)}; height: {units(box.height)};"
         if control.class_name == "QLabel":
-            size = f"height: {box.height}px;"  # a label fits its width to its text
-        rules.append(f"#{control.name} {{ left: {box.x}px; top: {box.y}px; {size}"
-                     f" font-size: {control.font_pixel_height}px; }}")
+            size = f"height: {units(box.height)};"  # a label fits its width to its text
+        rules.append(f"#{control.name} {{ left: {units(box.x)}; top: {units(box.y)}; {size}"
+                     f" font-size: {units(control.font_pixel_height)}; }}")
         if control.class_name == "FormComboBox":
             rows = control.properties.get("maxVisibleItems", len(control.items))
             rules.append(f"#{control.name} .list {{ max-height: calc({rows} * var(--row-height)); }}")
@@ -166,11 +172,12 @@ def window_css(form):
     client = form.properties["geometry"]
     outer = form.outer_size
     return "\n".join([
-        f":root {{ --face: {font_list(form.font_face)}; --font-size: {form.font_pixel_height}px; }}",
-        f".window {{ width: {outer.width}px; height: {outer.height}px; }}",
-        f".window-client {{ width: {client.width}px; height: {client.height}px;"
-        f" top: {outer.height - client.height - (outer.width - client.width) // 2}px;"
-        f" left: {(outer.width - client.width) // 2}px; }}",
+        f":root {{ --face: {font_list(form.font_face)}; --font-size: {units(form.font_pixel_height)};"
+        f" --window-width: {outer.width}; }}",
+        f".window {{ width: {units(outer.width)}; height: {units(outer.height)}; }}",
+        f".window-client {{ width: {units(client.width)}; height: {units(client.height)};"
+        f" top: {units(outer.height - client.height - (outer.width - client.width) // 2)};"
+        f" left: {units((outer.width - client.width) // 2)}; }}",
     ])
 
 

@@ -94,14 +94,38 @@ const tesmPage = (() => {
     }
 
     // The open list lies over the page, as a popup over the window, where
-    // the window's client area cannot clip it.
-    function showList(parts, open) {
-        if (open) {
-            const box = parts.box.getBoundingClientRect();
-            Object.assign(parts.list.style,
-                { left: box.left + "px", top: box.bottom + "px", width: box.width + "px" });
+    // the window's client area cannot clip it: below the box, or above it
+    // where there is more room, and never beyond the viewport (a short or
+    // zoomed screen), its rows scrolled within it.
+    function placeList(parts) {
+        const box = parts.box.getBoundingClientRect();
+        const list = parts.list.style;
+        Object.assign(list, { left: box.left + "px", top: box.bottom + "px", width: box.width + "px",
+            maxHeight: "" });
+        const height = parts.list.offsetHeight;
+        const below = document.documentElement.clientHeight - box.bottom;
+        if (height <= below) {
+            return;
         }
+        const above = box.top;
+        const room = Math.max(below, above, 0);
+        list.maxHeight = room + "px";
+        if (above > below) {
+            list.top = box.top - Math.min(height, room) + "px";
+        }
+    }
+
+    let openList = null;
+    for (const moved of ["scroll", "resize"]) {
+        window.addEventListener(moved, () => openList && placeList(openList));
+    }
+
+    function showList(parts, open) {
         parts.list.hidden = !open;
+        openList = open ? parts : null;
+        if (open) {
+            placeList(parts);
+        }
         parts.field.setAttribute("aria-expanded", String(open));
         if (open) {
             highlight(parts, comboIndex(parts.box.id));
@@ -196,10 +220,11 @@ const tesmPage = (() => {
             }
             report(enter ? 1 : 0);
         }),
-        // The focus moves to another control of the window; not to a box,
-        // another window or nothing.
-        "exited()": (element, report) => element.addEventListener("focusout", (event) => {
-            if (event.relatedTarget && windowFrame.contains(event.relatedTarget)) {
+        // The focus leaves the control, to another control or to none (a
+        // tap on a label); not to another window or tab. A box the form
+        // opens takes the focus while the form runs, which takes no event.
+        "exited()": (element, report) => element.addEventListener("focusout", () => {
+            if (document.hasFocus()) {
                 report();
             }
         }),
@@ -259,6 +284,21 @@ const tesmPage = (() => {
     });
 
     // --- modal boxes ------------------------------------------------------
+    // The window's control that has the focus, or is getting it: a box the
+    // form opens as the focus moves (the field's exit on Tab) gives the
+    // focus back to it, as the desktop's window does.
+    let windowFocus = null;
+    document.addEventListener("focusout", (event) => {
+        if (event.relatedTarget && windowFrame.contains(event.relatedTarget)) {
+            windowFocus = event.relatedTarget;
+        }
+    }, true);
+    document.addEventListener("focusin", (event) => {
+        if (windowFrame.contains(event.target)) {
+            windowFocus = event.target;
+        }
+    }, true);
+
     // A dialog in the page, modal: the rest of the page is inert, the Tab
     // key stays in it, Enter presses the focused button (the default one
     // when it opens), Escape answers `cancel`. Resolves with the answer.
@@ -272,11 +312,11 @@ const tesmPage = (() => {
             title.id = "box-caption";
             title.textContent = caption;
             dialog.append(title);
-            const previousFocus = document.activeElement;
+            const previousFocus = windowFocus;
             const close = (answer) => {
                 dialog.close();
                 dialog.remove();
-                if (previousFocus && windowFrame.contains(previousFocus)) {
+                if (previousFocus) {
                     previousFocus.focus({ preventScroll: true });
                 }
                 resolve(answer);
@@ -294,6 +334,12 @@ const tesmPage = (() => {
                 const at = stops.indexOf(document.activeElement);
                 event.preventDefault();
                 stops[(at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length].focus();
+            });
+            // A press on the box's face leaves the focus on its button.
+            dialog.addEventListener("mousedown", (event) => {
+                if (!event.target.closest("button, input, select")) {
+                    event.preventDefault();
+                }
             });
             document.body.append(dialog);
             dialog.showModal();
