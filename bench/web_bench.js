@@ -15,36 +15,17 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 const { launch } = require("../tests/web/browsers");
-
-function peakKib(pid) {
-    try {
-        const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
-        return Number(/VmHWM:\s+(\d+)/.exec(status)[1]);
-    } catch {
-        return 0;
-    }
-}
+const { peakKib, processesOf } = require("../tests/web/browser_memory");
 
 // The renderer processes that the browser started.
 function renderers(browserPid) {
-    return fs.readdirSync("/proc").filter((entry) => /^\d+$/.test(entry)).filter((pid) => {
+    return processesOf(browserPid).filter((pid) => {
         try {
-            const command = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
-            return command.includes("--type=renderer") && isDescendant(pid, browserPid);
+            return fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("--type=renderer");
         } catch {
             return false;
         }
     });
-}
-
-function isDescendant(pid, ancestor) {
-    for (let at = String(pid); at && at !== "0" && at !== "1";) {
-        if (at === String(ancestor)) {
-            return true;
-        }
-        at = /PPid:\s+(\d+)/.exec(fs.readFileSync(`/proc/${at}/status`, "utf8"))[1];
-    }
-    return false;
 }
 
 // Stands in for the person at the browser's save dialog, and counts the

@@ -69,11 +69,13 @@ def sndfile_problem(path, seconds, rate=8000, bits=8, channels=1):
             return "libsndfile reads (rate, channels, frames, format) %r, not %r" % (found, wanted)
         left = info.frames * info.channels
         samples = (ctypes.c_short * CHUNK)()
+        silence = bytes(ctypes.sizeof(samples))
         while left:
             count = _SNDFILE.sf_read_short(sound, samples, min(left, CHUNK))
             if count <= 0:
                 return "libsndfile reads fewer samples than the header promises"
-            if any(samples[:count]):
+            # Compared as bytes, not sample by sample: files reach gigabytes.
+            if ctypes.string_at(samples, 2 * count) != silence[:2 * count]:
                 return "libsndfile reads samples that are not silence"
             left -= count
         return None

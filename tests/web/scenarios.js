@@ -8,7 +8,9 @@
 "use strict";
 
 const { execFileSync } = require("child_process");
+const fs = require("fs");
 const path = require("path");
+const { browserPeakBytes } = require("./browser_memory");
 const { TIMEOUT } = require("./person");
 
 const ROOT = path.resolve(__dirname, "..", "..");
@@ -205,6 +207,53 @@ function inViewport(person, selector) {
     });
 }
 
+// The browser keeps the save at its last step until the row lets it go, as
+// a browser slow to read a large file back would: the page's read of the
+// download's last byte waits. The cursor the browser shows is that of the
+// element the pointer is over, where its events go (an inert element's go
+// to what lies beneath).
+function holdTheSave() {
+    const read = Blob.prototype.arrayBuffer;
+    let release;
+    const released = new Promise((resolve) => {
+        release = resolve;
+    });
+    window.saveHold = { held: false, release, cursor: "" };
+    Blob.prototype.arrayBuffer = async function () {
+        window.saveHold.held = true;
+        await released;
+        return read.call(this);
+    };
+    document.addEventListener("pointermove", (event) => {
+        window.saveHold.cursor = getComputedStyle(event.target).cursor;
+    }, true);
+}
+
+// The pointer comes from the page's corner: a move to where it already is
+// moves nothing.
+async function cursorOver(person, selector) {
+    const box = await (await person.page.$(selector)).boundingBox();
+    await person.page.mouse.move(1, 1);
+    await person.page.evaluate(() => {
+        window.saveHold.cursor = "";
+    });
+    await person.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await person.page.waitForFunction(() => window.saveHold.cursor !== "", { timeout: TIMEOUT });
+    return person.page.evaluate(() => window.saveHold.cursor);
+}
+
+// An 8-bit file of 1.9 GB (19792 s at 48000 Hz stereo): its silence is no
+// run of zeros, so every one of its pieces holds bytes.
+const LARGE_SECONDS = 19792;
+const LARGE_BYTES = 48000 * 2 * LARGE_SECONDS + 44;
+const LARGE_WAIT = 300000;
+// The copies of the file each browser may hold: the page's memory holds
+// it once; Firefox's main process takes the bytes of a Blob whose URL is
+// made, whatever its parts (measured with the URL alone, no download).
+// Beyond them, each browser's own processes.
+const LARGE_COPIES = { chromium: 1, firefox: 2 };
+const BROWSER_OWN_BYTES = 1.5 * 2 ** 30;
+
 const ROWS = [
     ["the start: \"60\" selected in the focused field, 8-bit mono at 8,000 kHz, \"480044 Byte\"", BOTH,
         async (person) => {
@@ -363,7 +412,7 @@ const ROWS = [
         async (person) => {
             await person.pressMake();
             await person.saveAs("unheld");
-            await person.answerBox("Cannot save the file \"unheld.wav\".\nthe browser holds no such Blob",
+            await person.answerBox("Cannot save the file \"unheld.wav\".\nメモリが足りません。",
                 "Enter", "error");
             check(await person.text("#MakeButton") === "作　成", "the caption was not restored");
             await expectNoFile(person);
@@ -371,6 +420,46 @@ const ROWS = [
         // A Blob too large for the browser reads as this one does.
         () => {
             Blob.prototype.arrayBuffer = () => Promise.reject(new Error("the browser holds no such Blob"));
+        }],
+    ["a save that takes a while: the busy cursor over the page until the end box", BOTH,
+        async (person) => {
+            await person.setLength("1");
+            await person.pressMake();
+            await person.saveAs("held");
+            await person.page.waitForFunction(() => window.saveHold.held, { timeout: TIMEOUT });
+            for (const over of ["#MakeButton", "#SecEdit", "#clientArea", "body"]) {
+                const cursor = await cursorOver(person, over);
+                check(cursor === "progress", `during the save the cursor over ${over} is ${cursor}`);
+            }
+            check(await person.text("#MakeButton") === "中　止", "the caption is not the stop's during the save");
+            await person.page.evaluate(() => window.saveHold.release());
+            await person.answerBox("作成終了しました。");
+            const after = await cursorOver(person, "#MakeButton");
+            check(after !== "progress", "the busy cursor stayed after the save");
+            expectFile(await person.downloaded("held.wav"), 1);
+        },
+        holdTheSave],
+    ["a large 8-bit download: 1.9 GB exact, the browser's memory bounded by its copies of the file", BOTH,
+        async (person) => {
+            await person.clickRadio("Type_stereoRB");
+            await person.pickRate(8);
+            await person.setLength(String(LARGE_SECONDS), { enter: true });
+            await expectSize(person, `${LARGE_BYTES} Byte`, `${LARGE_SECONDS} s`);
+            await person.pressMake();
+            await person.saveAs("large");
+            await person.page.waitForSelector("dialog[open]", { timeout: LARGE_WAIT });
+            await person.answerBox("作成終了しました。");
+            const file = await person.downloaded("large.wav", LARGE_WAIT);
+            const peak = browserPeakBytes(person.page.browser().process().pid);
+            try {
+                expectFile(file, LARGE_SECONDS, 48000, 8, 2);
+            } finally {
+                fs.rmSync(file);
+            }
+            console.log(`     ${person.browserName}: the browser's peak ${(peak / 2 ** 20).toFixed(0)} MiB`
+                + ` for ${(LARGE_BYTES / 2 ** 20).toFixed(0)} MiB`);
+            const bound = LARGE_COPIES[person.browserName] * LARGE_BYTES + BROWSER_OWN_BYTES;
+            check(peak < bound, `the browser held up to ${peak} bytes, more than ${bound}`);
         }],
     ["a creation by keyboard alone, through the tab chain of the description", BOTH,
         async (person) => {

@@ -480,11 +480,14 @@ const tesmPage = (() => {
 
     // A save: to the file the browser's save dialog chose, written piece by
     // piece and extended by each piece's zeros, or as a download, a Blob
-    // made of the pieces' bytes (the browser's one copy of them) and of one
-    // shared block of zeros. The form stays inert meanwhile.
+    // made of the pieces' bytes (the browser's one copy of them, a piece
+    // that repeats the previous one's bytes kept once) and of one shared
+    // block of zeros. The form stays inert meanwhile.
     let save = null;
     let lastDownload = null;
     let zeroBlock = null;
+
+    const unheldDownload = "メモリが足りません。";
 
     function failure(error) {
         return String((error && error.message) || error);
@@ -494,7 +497,7 @@ const tesmPage = (() => {
         windowFrame.inert = true;
         try {
             const file = picked && picked.name === name ? await picked.createWritable() : null;
-            save = { name, size, file, position: 0, parts: [] };
+            save = { name, size, file, position: 0, parts: [], bytes: null };
             return null;
         } catch (error) {
             windowFrame.inert = false;
@@ -509,7 +512,7 @@ const tesmPage = (() => {
         return zeroBlock.slice(0, count);
     }
 
-    async function savePiece(bytes, zeroBytes) {
+    async function savePiece(bytes, zeroBytes, repeats) {
         try {
             if (save.file) {
                 if (bytes.length) {
@@ -517,7 +520,10 @@ const tesmPage = (() => {
                 }
             } else {
                 // A Blob of the view copies its bytes at once.
-                save.parts.push(new Blob([bytes]));
+                if (!repeats) {
+                    save.bytes = new Blob([bytes]);
+                }
+                save.parts.push(save.bytes);
                 if (zeroBytes) {
                     save.parts.push(zeros(zeroBytes, bytes.length + zeroBytes));
                 }
@@ -546,9 +552,14 @@ const tesmPage = (() => {
                 }
                 const file = new Blob(ending.parts, { type: "audio/wav" });
                 // A browser that cannot hold so large a Blob gives one that
-                // cannot be read, and its download fails unseen: its last
-                // byte is read first.
-                await file.slice(file.size - 1).arrayBuffer();
+                // cannot be read, and its download fails unseen or in the
+                // browser's words: its last byte is read first, and the
+                // window's own words say why.
+                try {
+                    await file.slice(file.size - 1).arrayBuffer();
+                } catch {
+                    return unheldDownload;
+                }
                 lastDownload = URL.createObjectURL(file);
                 const link = document.createElement("a");
                 link.href = lastDownload;
