@@ -1,7 +1,8 @@
 """The page as a screen reader meets it in Chromium and in Firefox ESR,
 through the same AT-SPI bus as the Qt window: its controls' roles, names and
-states, the size announced once each time it changes, and a box; the page
-driven by the keyboard alone, as a blind person drives it."""
+states, the size announced once each time it changes, and a box; then what
+Orca says of them. The page is driven by the keyboard alone, as a blind
+person drives it, each key once the focus it moves is seen or heard."""
 
 import functools
 import os
@@ -9,6 +10,7 @@ import os
 from accessibility import AccessibilityBus
 from browsers import BROWSERS, BrowserRun
 from program_run import WINDOW_TIMEOUT, check
+from screen_reader import Orca
 from virtual_desktop import wait_for
 
 # The controls, by role and name, and the checked ones among them.
@@ -160,5 +162,69 @@ def read_through_atspi(browser, build, desktop, session, layout, logs):
             focused.close()
 
 
+def field_spoken(value):
+    """Orca's line for the focused field: its label, its role, its value
+    whole and selected."""
+    return "秒 entry %s selected." % value
+
+
+class Listener:
+    """Keys typed while Orca runs, each followed by what Orca says of it."""
+
+    def __init__(self, session, orca):
+        self.session = session
+        self.orca = orca
+
+    def keys(self, *keys, hears, text=None):
+        mark = len(self.orca.spoken())
+        if text is not None:
+            self.session.type_text(text)
+        if keys:
+            self.session.keys(*keys)
+        self.orca.wait_until_said(lambda said: all(line in said[mark:] for line in hears),
+                                  " and ".join(hears))
+
+
+def heard_through_orca(browser, build, desktop, session, layout, logs):
+    """Orca speaks the seconds field whole, with its label, each time it
+    gets the focus, switching to the field's focus mode, and the size once a
+    change; and it leaves the page usable through a box."""
+    with AccessibilityBus(logs, desktop) as bus, \
+            BrowserRun(browser, build.page, bus, desktop, session) as run:
+        document = run.document()
+        field = bus.find(document, "entry", "秒")
+        check(wait_for(lambda: has_state(field, bus.atspi.STATE_FOCUSED), WINDOW_TIMEOUT),
+              "the field \"秒\" has not the focus")
+        with Orca(logs, desktop, bus) as orca:
+            # It reads the focused field as it starts; in focus mode the
+            # keys go to the field, not to Orca's own browsing.
+            orca.wait_until_said(lambda said: field_spoken("60") in said
+                                 and "Focus mode" in said[said.index(field_spoken("60")):],
+                                 "the field in focus mode")
+            listener = Listener(session, orca)
+            button = "作\u3000成 push button."
+            listener.keys("Tab", text="2", hears=[button, "16044 Byte"])
+            listener.keys("shift+Tab", hears=[field_spoken("2"), "Focus mode"])
+            # Out of the field and back, the size as it was: not announced.
+            listener.keys("Tab", hears=[button])
+            listener.keys("shift+Tab", hears=[field_spoken("2"), "Focus mode"])
+            # The box. Orca 43 speaks its button in Firefox only now and
+            # then, in Chromium never: the modal box takes the window's
+            # controls out of the tree, the focused field with them, and
+            # Orca's web script drops a focus that follows one gone. The
+            # box as AT-SPI gives it is read_through_atspi's.
+            listener.keys(text="abc", hears=["c "])
+            listener.keys("Tab", hears=["tab "])
+            bus.find(document, "dialog")
+            listener.keys("Return", hears=[])
+            check(wait_for(lambda: text_now(bus, document, "entry", "秒") == "60", WINDOW_TIMEOUT),
+                  "after the box the field holds %r" % text_now(bus, document, "entry", "秒"))
+            said = orca.said()
+        sizes = [line for line in said if "16044 Byte" in line]
+        check(len(sizes) == 1, "Orca spoke the size %r: %r" % (sizes, said))
+
+
 ROWS = [("the page in %s through AT-SPI: the controls, the size once a change, a box"
-         % browser.name, functools.partial(read_through_atspi, browser)) for browser in BROWSERS]
+         % browser.name, functools.partial(read_through_atspi, browser)) for browser in BROWSERS] + [
+    ("the page in %s heard through Orca: the field whole, the size once" % browser.name,
+     functools.partial(heard_through_orca, browser)) for browser in BROWSERS]
