@@ -98,12 +98,15 @@ class AccessibilityBus:
 
     # Reading.
 
-    def application(self, name):
+    def application(self, name, process=None):
+        """The application of that name (and, if given, process id) once it
+        is on the bus."""
         def found():
             desktop = self.atspi.Registry.getDesktop(0)
             for index in range(desktop.childCount):
                 child = desktop.getChildAtIndex(index)
-                if child is not None and child.name == name:
+                if child is not None and child.name == name and (
+                        process is None or child.get_process_id() == process):
                     return child
             return None
         application = wait_for(found, WINDOW_TIMEOUT, step=0.2)
@@ -161,34 +164,47 @@ class AccessibilityBus:
 
     # Listening.
 
-    def events(self, kind):
-        """Collects the events of that kind, as a screen reader receives them."""
-        return _Events(self.atspi, kind)
+    def events(self, kind, describe=None):
+        """Collects the events of that kind, as a screen reader receives
+        them, each as `describe` gives it: by default its source's role and
+        name and its detail1."""
+        return _Events(self.atspi, kind, describe or _source_and_detail)
+
+
+def _source_and_detail(event):
+    return event.source.getRoleName(), event.source.name, event.detail1
 
 
 class _Events:
-    def __init__(self, pyatspi, kind):
+    def __init__(self, pyatspi, kind, describe):
         from gi.repository import GLib
         self._context = GLib.MainContext.default()
         self._pyatspi = pyatspi
         self._kind = kind
+        self._describe = describe
         self.seen = []
         pyatspi.Registry.registerEventListener(self._heard, kind)
 
     def _heard(self, event):
         try:
-            self.seen.append((event.source.getRoleName(), event.source.name, event.detail1))
+            described = self._describe(event)
         except Exception:  # its source has gone (a closed dialog's): nothing to hear
-            pass
+            return
+        if described is not None:
+            self.seen.append(described)
 
-    def wait_for(self, wanted, timeout=WINDOW_TIMEOUT):
-        """Until an event (its source's role and name, its detail1) is `wanted`."""
+    def wait_until(self, condition, what, timeout=WINDOW_TIMEOUT):
+        """Until what was heard meets `condition`."""
         deadline = time.monotonic() + timeout
-        while wanted not in self.seen and time.monotonic() < deadline:
+        while not condition(self.seen) and time.monotonic() < deadline:
             while self._context.iteration(False):
                 pass
             time.sleep(0.02)
-        check(wanted in self.seen, "no %s %r; heard %r" % (self._kind, wanted, self.seen))
+        check(condition(self.seen), "no %s %s; heard %r" % (self._kind, what, self.seen))
+
+    def wait_for(self, wanted, timeout=WINDOW_TIMEOUT):
+        """Until an event is `wanted`."""
+        self.wait_until(lambda seen: wanted in seen, repr(wanted), timeout)
 
     def close(self):
         self._pyatspi.Registry.deregisterEventListener(self._heard, self._kind)

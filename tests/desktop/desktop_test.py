@@ -13,6 +13,7 @@ import traceback
 
 from accessibility import made_through_the_accessibility_interface
 from form_layout import FormLayout
+from page_heard import ROWS as PAGE_ROWS
 from private_environment import private_environment
 from program_run import CheckFailed, ProgramRun, check
 from programs import BUILDS
@@ -34,6 +35,8 @@ QT_SETTING_ROWS = [
      heard_by_a_screen_reader),
     ("under Wayland (weston) the invalid-length box belongs to the window",
      invalid_length_box_belongs_to_the_window),
+    # The page, in the browsers, read as the window is read.
+    *PAGE_ROWS,
 ]
 
 

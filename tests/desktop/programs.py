@@ -21,6 +21,8 @@ class QtBuild:
 
     def __init__(self, build_dir):
         self.executable = os.path.join(build_dir, "window", "tesmwin")
+        # The page, which tests/desktop/run.sh builds beside the window.
+        self.page = os.path.join(build_dir, "page", "tesmweb.html")
 
     @staticmethod
     def display():

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the window's desktop scenarios against the Qt build in BUILD_DIR on a
 # private X display (Xvfb and openbox), installing what they need first, and
-# checks that they leave the caller's home as they found it.
+# checks that they leave the caller's home as they found it. The page,
+# built into BUILD_DIR/page, is read there too, in Chromium and Firefox.
 # Usage: bash tests/desktop/run.sh BUILD_DIR [ROW_SUBSTRING]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=$(cd "$1" && pwd)
 
 "$root/scripts/need-packages.sh" desktop
+# The page and the browsers come with its own build's packages.
+bash "$root/scripts/web-build.sh" "$build_dir/page" >/dev/null
 
 # The caller's home stands in as an empty folder, and the XDG base folders
 # as its own: whatever a program of the run writes there, rather than in the

@@ -43,6 +43,12 @@ void PageForm::SetSecEditText(const std::string& text) {
 }
 
 void PageForm::SetSizeLabelText(const std::string& text) {
+    // The size is recomputed on every exit, press and keystroke; the label
+    // is a live region, and a browser announces every setting of its text,
+    // even to the same: only a new size is worth a screen reader's words.
+    if (text == TakeText(tesm_control_text(controls::SizeLabel))) {
+        return;
+    }
     tesm_set_control_text(controls::SizeLabel, text.c_str());
 }
 
