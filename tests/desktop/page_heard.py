@@ -153,8 +153,8 @@ def read_through_atspi(browser, build, desktop, session, layout, logs):
             check(box.name == box_title(build.page) and box.description == INVALID_LENGTH,
                   "the box is \"%s\", described %r" % (box.name, box.description))
             # The page's tree comes back (Firefox makes it anew) with the
-            # field's "60".
-            user.keys("Return")
+            # field's "60", the focus on the control the Tab was taking it to.
+            user.keys("Return", to=("push button", "作\u3000成"))
             check(wait_for(lambda: text_now(bus, document, "entry", "秒") == "60", WINDOW_TIMEOUT),
                   "after the box the field holds %r" % text_now(bus, document, "entry", "秒"))
         finally:
