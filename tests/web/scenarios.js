@@ -97,6 +97,14 @@ async function openApp(person, server) {
 const APP_ROWS = [
     ["the installed app: its worker keeps it, reloaded and used with the server stopped", BOTH,
         async (person) => {
+            // From disk: no manifest, no worker, nothing in the console.
+            const said = [];
+            person.page.on("console", (message) => said.push(message.text()));
+            await person.open();
+            const fromDisk = await person.page.evaluate(() => ({ manifest: document.querySelector("link[rel=manifest]"),
+                worker: navigator.serviceWorker ? navigator.serviceWorker.controller : null }));
+            check(!fromDisk.manifest && !fromDisk.worker && !said.length,
+                `from disk the page has ${JSON.stringify(fromDisk)} and says ${JSON.stringify(said)}`);
             const server = await serveFolder(unpackApp(person));
             try {
                 await openApp(person, server);
