@@ -67,8 +67,8 @@ def entry(name):
     return info
 
 
-def read(path, mode="rb"):
-    with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8"})) as file:
+def read(path):
+    with open(path, "rb") as file:
         return file.read()
 
 
@@ -77,14 +77,14 @@ def main(arguments):
         sys.exit(__doc__)
     page_path, css_path, worker_path, *icon_paths, output = arguments
     page_name = os.path.basename(page_path)
-    page = read(page_path, "r")
+    page = read(page_path).decode("utf-8")
     for name in (MANIFEST, WORKER):
         if f'"{name}"' not in page:
             raise PackError(f"{page_name} does not name {name}")
     kept = {page_name: page.encode("utf-8"),
-            MANIFEST: manifest(page_name, page, read(css_path, "r")).encode("utf-8")}
+            MANIFEST: manifest(page_name, page, read(css_path).decode("utf-8")).encode("utf-8")}
     kept.update((src, read(path)) for (src, _, _), path in zip(ICONS, icon_paths))
-    files = {**kept, WORKER: worker(kept, read(worker_path, "r")).encode("utf-8")}
+    files = {**kept, WORKER: worker(kept, read(worker_path).decode("utf-8")).encode("utf-8")}
     folder = os.path.splitext(page_name)[0] + "/"
     with zipfile.ZipFile(output + ".part", "w") as archive:
         archive.writestr(entry(folder), b"")
