@@ -1,12 +1,16 @@
 # The window's icon at every size a desktop shows it, rendered at build time
 # from window/MAINICON.svg (with the renderer window/ finds) into
-# icons/SIZE/tesmwin.png of the calling folder's build folder. `out` gets
-# the PNGs' paths, in the order of TESM_ICON_SIZES.
+# icons/SIZE/tesmwin.png of the calling folder's build folder, or at the
+# sizes given after `out`. `out` gets the PNGs' paths, in the sizes' order.
 set(TESM_ICON_SIZES 16 24 32 48 64 128 256)
 function(tesm_icon_pngs out)
     set(icon_svg ${PROJECT_SOURCE_DIR}/window/MAINICON.svg)
+    set(sizes ${ARGN})
+    if(NOT sizes)
+        set(sizes ${TESM_ICON_SIZES})
+    endif()
     set(pngs "")
-    foreach(size IN LISTS TESM_ICON_SIZES)
+    foreach(size IN LISTS sizes)
         set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}/tesmwin.png)
         add_custom_command(OUTPUT ${png}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}

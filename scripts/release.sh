@@ -148,10 +148,11 @@ if [ -n "$authenticode" ]; then
         --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX -cf "$dist/tesm-$version-authenticode.tar" .
 fi
 
-# The window as one page for any browser: its build stamps no time and names
-# no folder.
+# The window as one page for any browser, and as the installable app
+# tesmweb-VERSION.zip (the page with its manifest, worker and icons): its
+# build stamps no time and names no folder.
 "$source/scripts/web-build.sh" "$work/web"
-cp "$work/web/tesmweb.html" "$dist/"
+cp "$work/web/tesmweb.html" "$work/web/tesmweb-$version.zip" "$dist/"
 
 # In the C locale's order, which no caller's collation changes.
 (cd "$dist" && export LC_ALL=C && sha256sum -- * >"$work/SHA256SUMS" && mv "$work/SHA256SUMS" . && sha256sum -c SHA256SUMS)

@@ -8,21 +8,12 @@
 "use strict";
 
 const fs = require("fs");
-const http = require("http");
 const path = require("path");
 const url = require("url");
 const { launch } = require("./browsers");
 const { Person } = require("./person");
 const { ROWS } = require("./scenarios");
-
-// Serves the one page on the loopback address; resolves to its address.
-function servePage(page) {
-    const server = http.createServer((request, response) => {
-        response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
-        response.end(fs.readFileSync(page));
-    });
-    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
+const { serve, stop, isServed } = require("./static_server");
 
 // The browser's save dialog, as a person answers it: the name "picked.wav"
 // in the origin's private file system; the options it was opened with are
@@ -59,7 +50,7 @@ async function runRow(browserName, [name, , row, beforePage, browserOptions], pa
             await page.evaluateOnNewDocument(beforePage);
         }
         page.on("request", (request) => {
-            if (!/^(file|data|blob):/.test(request.url()) && !request.url().startsWith(server.address)) {
+            if (!/^(file|data|blob):/.test(request.url()) && !isServed(request.url())) {
                 elsewhere.push(request.url());
             }
         });
@@ -93,8 +84,8 @@ async function main([pageFile, work, only = ""]) {
     if (!pageFile || !work) {
         throw new Error("usage: node run_scenarios.js PAGE WORK_DIR [ROW_SUBSTRING]");
     }
-    const server = await servePage(pageFile);
-    server.address = `http://127.0.0.1:${server.address().port}/tesmweb.html`;
+    const server = await serve({ "/tesmweb.html": pageFile });
+    server.address = `${server.origin}/tesmweb.html`;
     let failed = 0;
     let number = 0;
     try {
@@ -110,7 +101,7 @@ async function main([pageFile, work, only = ""]) {
             }
         }
     } finally {
-        server.close();
+        await stop(server);
     }
     if (failed) {
         console.log(`${failed} row(s) failed`);

@@ -11,7 +11,9 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const { browserPeakBytes } = require("./browser_memory");
+const url = require("url");
 const { TIMEOUT } = require("./person");
+const { serveFolder, stop } = require("./static_server");
 
 const ROOT = path.resolve(__dirname, "..", "..");
 const BOTH = ["chromium", "firefox"];
@@ -254,6 +256,55 @@ const LARGE_WAIT = 300000;
 const LARGE_COPIES = { chromium: 1, firefox: 2 };
 const BROWSER_OWN_BYTES = 1.5 * 2 ** 30;
 
+// The installed app: the archive built beside the page, unpacked into the
+// row's folder and served from there on the loopback address, an origin
+// the browsers hold secure, as over https.
+function unpackApp(person) {
+    const built = path.dirname(url.fileURLToPath(person.url));
+    const archives = fs.readdirSync(built).filter((name) => /^tesmweb-.*\.zip$/.test(name));
+    check(archives.length === 1, `beside the page lie the archives "${archives}", not one`);
+    const app = path.join(path.dirname(person.folder), "app");
+    execFileSync("/usr/bin/python3", ["-m", "zipfile", "-e", path.join(built, archives[0]), app]);
+    return app;
+}
+
+async function openApp(person, server) {
+    person.url = `${server.origin}/tesmweb/tesmweb.html`;
+    await person.open();
+    await person.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: TIMEOUT });
+}
+
+const APP_ROWS = [
+    ["the installed app: its worker keeps it, reloaded and used with the server stopped", BOTH,
+        async (person) => {
+            // From disk: no manifest, no worker, nothing in the console.
+            const said = [];
+            person.page.on("console", (message) => said.push(message.text()));
+            await person.open();
+            const fromDisk = await person.page.evaluate(() => ({ manifest: document.querySelector("link[rel=manifest]"),
+                worker: navigator.serviceWorker ? navigator.serviceWorker.controller : null }));
+            check(!fromDisk.manifest && !fromDisk.worker && !said.length,
+                `from disk the page has ${JSON.stringify(fromDisk)} and says ${JSON.stringify(said)}`);
+            const server = await serveFolder(unpackApp(person));
+            try {
+                await openApp(person, server);
+                // Firefox ESR installs no web app: it has no such check.
+                if (person.browserName === "chromium") {
+                    const client = await person.page.createCDPSession();
+                    const { installabilityErrors } = await client.send("Page.getInstallabilityErrors");
+                    check(installabilityErrors.length === 0,
+                        "the browser would not install it: " + JSON.stringify(installabilityErrors));
+                }
+            } finally {
+                await stop(server);
+            }
+            await openApp(person, server);
+            await person.setLength("2");
+            await person.make("offline");
+            expectFile(await person.downloaded("offline.wav"), 2);
+        }],
+];
+
 const ROWS = [
     ["the start: \"60\" selected in the focused field, 8-bit mono at 8,000 kHz, \"480044 Byte\"", BOTH,
         async (person) => {
@@ -392,6 +443,7 @@ const ROWS = [
             await person.page.click("#GroupBox", { count: 2, offset: { x: 200, y: 90 } });
             check(await person.boxText("message", 500) === null, "a double click on a control showed a box");
         }],
+    ...APP_ROWS,
     ["a file the page's memory cannot hold: \"メモリが足りません。\", and the next creation works", BOTH,
         async (person) => {
             await person.clickRadio("Bit_16RB");

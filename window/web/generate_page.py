@@ -4,7 +4,7 @@ chain as HTML and CSS, the bound events as data for page.js, then the page's
 style, its own face (page_font.py's rule), scripts and the compiled
 module, all inline, so that the page asks nothing of any other file or host.
 
-Usage: python3 generate_page.py UNIT1_UI PAGE_CSS FONT_CSS PAGE_JS MODULE_JS OUTPUT
+Usage: python3 generate_page.py UNIT1_UI PAGE_CSS FONT_CSS PAGE_JS INSTALL_JS MODULE_JS OUTPUT
 """
 
 import html
@@ -210,7 +210,7 @@ def inline_script(text, where):
     return f"<script>\n{text}\n</script>"
 
 
-def page(form, css, font_css, script, module, title):
+def page(form, css, font_css, script, install, module, title):
     check_tab_chain(form)
     data = json.dumps(form_data(form, title), ensure_ascii=False, indent=1)
     return "\n".join([
@@ -219,10 +219,12 @@ def page(form, css, font_css, script, module, title):
         "<head>",
         '<meta charset="utf-8">',
         # Nothing from anywhere else: the page is the whole program. The
-        # module is read from its own data: address, the face from its own.
+        # module is read from its own data: address, the face from its own;
+        # the installed app's manifest, icons and worker (pack_app.py) from
+        # the page's origin.
         '<meta http-equiv="Content-Security-Policy" content="default-src \'none\';'
         ' script-src \'unsafe-inline\' \'wasm-unsafe-eval\'; style-src \'unsafe-inline\';'
-        ' connect-src data:; font-src data:">',
+        ' connect-src data:; font-src data:; manifest-src \'self\'; worker-src \'self\'; img-src \'self\'">',
         '<meta name="viewport" content="width=device-width, initial-scale=1">',
         f"<title>{html.escape(form.title)}</title>",
         f"<style>\n{font_css}\n{css}\n{window_css(form)}\n{layout_css(form)}\n</style>",
@@ -236,6 +238,7 @@ def page(form, css, font_css, script, module, title):
         "</div>",
         inline_script("const tesmForm = " + data + ";", "the form's data"),
         inline_script(script, "page.js"),
+        inline_script(install, "page_install.js"),
         inline_script(module, "the module"),
         "</body>",
         "</html>",
@@ -244,13 +247,14 @@ def page(form, css, font_css, script, module, title):
 
 
 def main(arguments):
-    if len(arguments) != 6:
+    if len(arguments) != 7:
         sys.exit(__doc__)
-    description, css_path, font_css_path, script_path, module_path, output = arguments
+    description, css_path, font_css_path, script_path, install_path, module_path, output = arguments
     form = read_form(description)
     with open(css_path, encoding="utf-8") as css, open(font_css_path, encoding="utf-8") as font_css, \
-            open(script_path, encoding="utf-8") as script, open(module_path, encoding="utf-8") as module:
-        text = page(form, css.read(), font_css.read(), script.read(), module.read(),
+            open(script_path, encoding="utf-8") as script, open(install_path, encoding="utf-8") as install, \
+            open(module_path, encoding="utf-8") as module:
+        text = page(form, css.read(), font_css.read(), script.read(), install.read(), module.read(),
                     os.path.splitext(os.path.basename(output))[0])
     with open(output, "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
