@@ -15,6 +15,8 @@ build=$(realpath "${1:-$root/build}")  # absolute: cppcheck reports paths as it 
 [ -f "$build/compile_commands.json" ] || "$root/scripts/setup.sh" "$build" >/dev/null
 page="$build/page"
 [ -f "$page/compile_commands.json" ] || cmake -S "$root" -B "$page" --preset web >/dev/null
+# The headers the build writes (the form's bindings), which the page's sources include.
+cmake --build "$page" --target tesm_form_bindings >/dev/null
 # The checkers run clang itself: the page's commands get the target, the
 # system headers and the definitions that em++ gives clang.
 page_flags=$(NODE_PATH=/usr/share/nodejs em++ --cflags)
