@@ -250,10 +250,11 @@ const LARGE_SECONDS = 19792;
 const LARGE_BYTES = 48000 * 2 * LARGE_SECONDS + 44;
 const LARGE_WAIT = 300000;
 // The copies of the file each browser may hold: the page's memory holds
-// it once; Firefox's main process takes the bytes of a Blob whose URL is
-// made, whatever its parts (measured with the URL alone, no download).
-// Beyond them, each browser's own processes.
-const LARGE_COPIES = { chromium: 1, firefox: 2 };
+// it once, and the download no second (Firefox's main process would take
+// every byte of a Blob whose URL is made, whatever its parts; the page
+// downloads a file of its private storage there). Beyond them, each
+// browser's own processes.
+const LARGE_COPIES = { chromium: 1, firefox: 1 };
 const BROWSER_OWN_BYTES = 1.5 * 2 ** 30;
 
 // The installed app: the archive built beside the page, unpacked into the
@@ -303,6 +304,19 @@ const APP_ROWS = [
             await person.make("offline");
             expectFile(await person.downloaded("offline.wav"), 2);
         }],
+];
+
+// The ways a browser refuses a download, as the page sees each.
+const UNHELD_DOWNLOADS = [
+    // A Blob too large for the browser reads as this one does.
+    ["a Blob it cannot read", BOTH, () => {
+        Blob.prototype.arrayBuffer = () => Promise.reject(new Error("the browser holds no such Blob"));
+    }],
+    // Firefox writes a download into the page's private storage first.
+    ["no room in the page's storage", ["firefox"], () => {
+        FileSystemWritableFileStream.prototype.write = () => Promise.reject(
+            new DOMException("the storage is full", "QuotaExceededError"));
+    }],
 ];
 
 const ROWS = [
@@ -460,7 +474,8 @@ const ROWS = [
             expectFile(await person.downloaded("after.wav"), 1, 48000, 16, 2);
             check(person.files().join() === "after.wav", "the folder holds " + person.files());
         }],
-    ["a download the browser cannot hold: the error box, not \"作成終了しました。\"", BOTH,
+    ...UNHELD_DOWNLOADS.map(([refusal, browsers, beforePage]) => [
+        `a download the browser cannot hold (${refusal}): the error box, not "作成終了しました。"`, browsers,
         async (person) => {
             await person.pressMake();
             await person.saveAs("unheld");
@@ -469,10 +484,7 @@ const ROWS = [
             check(await person.text("#MakeButton") === "作　成", "the caption was not restored");
             await expectNoFile(person);
         },
-        // A Blob too large for the browser reads as this one does.
-        () => {
-            Blob.prototype.arrayBuffer = () => Promise.reject(new Error("the browser holds no such Blob"));
-        }],
+        beforePage]),
     ["a save that takes a while: the busy cursor over the page until the end box", BOTH,
         async (person) => {
             await person.setLength("1");

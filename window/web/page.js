@@ -479,30 +479,57 @@ const tesmPage = (() => {
     }
 
     // A save: to the file the browser's save dialog chose, written piece by
-    // piece and extended by each piece's zeros, or as a download, a Blob
-    // made of the pieces' bytes (the browser's one copy of them, a piece
-    // that repeats the previous one's bytes kept once) and of one shared
-    // block of zeros. The form stays inert meanwhile.
+    // piece and extended by each piece's zeros, or as a download. A download
+    // is written the same way into a file of the page's private storage where
+    // the browser gives the page one (Firefox, from file:// too; Chromium only
+    // over http(s)), which the browser then downloads from its disk: of a
+    // Blob, Firefox's main process would take a second copy of every byte.
+    // Elsewhere it is a Blob made of the pieces' bytes (the browser's one
+    // copy of them, a piece that repeats the previous one's bytes kept once)
+    // and of one shared block of zeros. The form stays inert meanwhile.
     let save = null;
     let lastDownload = null;
     let zeroBlock = null;
 
     const unheldDownload = "メモリが足りません。";
+    const downloadsFolder = "tesm-downloads";
 
     function failure(error) {
         return String((error && error.message) || error);
     }
 
+    // A new file for a download in the page's private storage, the earlier
+    // downloads' files removed (each long since begun: its end box was
+    // answered, and a download once begun reads on from a removed file);
+    // null where the browser gives the page no such storage.
+    async function privateFile() {
+        try {
+            const storage = await navigator.storage.getDirectory();
+            await storage.removeEntry(downloadsFolder, { recursive: true }).catch(() => {});
+            const folder = await storage.getDirectoryHandle(downloadsFolder, { create: true });
+            return await folder.getFileHandle(`${Date.now()}.wav`, { create: true });
+        } catch {
+            return null;
+        }
+    }
+
     async function saveBegin(name, size) {
         windowFrame.inert = true;
         try {
-            const file = picked && picked.name === name ? await picked.createWritable() : null;
-            save = { name, size, file, position: 0, parts: [], bytes: null };
+            const chosen = picked && picked.name === name;
+            const handle = chosen ? picked : await privateFile();
+            const file = handle ? await handle.createWritable() : null;
+            save = { name, size, handle, file, download: !chosen, position: 0, parts: [], bytes: null };
             return null;
         } catch (error) {
             windowFrame.inert = false;
             return failure(error);
         }
+    }
+
+    // A download the browser has no room for fails in the window's words.
+    function saveFailure(error, ending) {
+        return ending.download && error && error.name === "QuotaExceededError" ? unheldDownload : failure(error);
     }
 
     function zeros(count, pieceBytes) {
@@ -531,8 +558,31 @@ const tesmPage = (() => {
             save.position += bytes.length + zeroBytes;
             return null;
         } catch (error) {
-            return failure(error);
+            return saveFailure(error, save);
         }
+    }
+
+    // A browser that cannot hold so large a Blob gives one that cannot be
+    // read, and its download fails unseen or in the browser's words: its
+    // last byte is read first, and the window's own words say why.
+    async function download(file, name) {
+        try {
+            await file.slice(file.size - 1).arrayBuffer();
+        } catch {
+            return unheldDownload;
+        }
+        if (lastDownload) {
+            URL.revokeObjectURL(lastDownload);
+        }
+        lastDownload = URL.createObjectURL(file);
+        const link = document.createElement("a");
+        link.href = lastDownload;
+        link.download = name;
+        link.hidden = true;
+        document.body.append(link);
+        link.click();
+        link.remove();
+        return null;
     }
 
     async function saveEnd(whole) {
@@ -546,32 +596,16 @@ const tesmPage = (() => {
                 }
                 await ending.file.truncate(ending.size);  // the last zeros
                 await ending.file.close();
+                if (ending.download) {
+                    const file = await ending.handle.getFile();
+                    return await download(file.slice(0, file.size, "audio/wav"), ending.name);
+                }
             } else if (whole) {
-                if (lastDownload) {
-                    URL.revokeObjectURL(lastDownload);
-                }
-                const file = new Blob(ending.parts, { type: "audio/wav" });
-                // A browser that cannot hold so large a Blob gives one that
-                // cannot be read, and its download fails unseen or in the
-                // browser's words: its last byte is read first, and the
-                // window's own words say why.
-                try {
-                    await file.slice(file.size - 1).arrayBuffer();
-                } catch {
-                    return unheldDownload;
-                }
-                lastDownload = URL.createObjectURL(file);
-                const link = document.createElement("a");
-                link.href = lastDownload;
-                link.download = ending.name;
-                link.hidden = true;
-                document.body.append(link);
-                link.click();
-                link.remove();
+                return await download(new Blob(ending.parts, { type: "audio/wav" }), ending.name);
             }
             return null;
         } catch (error) {
-            return failure(error);
+            return saveFailure(error, ending);
         } finally {
             windowFrame.inert = false;
         }
