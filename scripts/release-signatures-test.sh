@@ -57,7 +57,7 @@ authenticode_verifies() {  # FILE
     osslsigncode verify -CAfile "$keys/authenticode-cert.pem" -in "$1" >"$work/verify.log" 2>&1
 }
 signed=()
-for zip in "$dist"/*.zip; do
+for zip in "$dist/tesm-$version-win"*.zip; do
     name=$(basename "$zip" .zip)
     mkdir -p "$work/$name.zip" "$work/$name.msi"
     (cd "$work/$name.zip" && unzip -q "$zip" '*.exe')
