@@ -5,13 +5,11 @@ run's own (nothing read from the caller's home, nothing written there), and
 stopped by its process id however the run ends."""
 
 import os
-import shutil
-import subprocess
 import tempfile
 
 from private_environment import private_environment
 from program_run import MAIN_TITLE, WINDOW_TIMEOUT, check
-from virtual_desktop import stop_process, wait_for
+from virtual_desktop import StartedProgram, wait_for
 
 # A browser asks no host for anything of its own: no updates, no sync, no
 # first-run or welcome page (a second tab, a network error offline).
@@ -72,7 +70,7 @@ class Firefox:
 BROWSERS = [Chromium, Firefox]
 
 
-class BrowserRun:
+class BrowserRun(StartedProgram):
     """One run of the browser on the page, on the bus's session."""
 
     def __init__(self, browser, page, bus, desktop, session):
@@ -86,19 +84,9 @@ class BrowserRun:
         env.update(browser.environment)
         profile = os.path.join(self.folder, "profile")
         os.mkdir(profile)
-        self._log = open(os.path.join(self.folder, "browser.log"), "wb")
-        self.process = subprocess.Popen(
-            browser.command(profile, "file://" + os.path.abspath(page)), cwd=self.folder,
-            env=env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.STDOUT)
+        self._start(browser.command(profile, "file://" + os.path.abspath(page)), self.folder, env,
+                    "browser.log")
         self.window = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        stop_process(self.process)
-        self._log.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     def document(self):
         """The page's document through AT-SPI, once its window shows with

@@ -4,13 +4,12 @@ however the run ends."""
 
 import contextlib
 import os
-import shutil
 import subprocess
 import tempfile
 
 import process_hold
 from private_environment import private_environment
-from virtual_desktop import stop_process, wait_for
+from virtual_desktop import StartedProgram, wait_for
 
 MAIN_TITLE = "Tesmeno"
 # How long a window may take to come or go on a loaded machine.
@@ -30,7 +29,7 @@ def check(condition, what):
         raise CheckFailed(what)
 
 
-class ProgramRun:
+class ProgramRun(StartedProgram):
     def __init__(self, program, desktop, session, layout):
         self.program = program
         self.session = session
@@ -39,19 +38,8 @@ class ProgramRun:
         self.work = os.path.join(self.folder, "work")
         os.mkdir(self.work)
         env = private_environment(self.folder, program.environment(desktop.environment()))
-        self._log = open(os.path.join(self.folder, "program.log"), "wb")
-        self.process = subprocess.Popen(program.command(), cwd=self.work, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self._log,
-                                        stderr=subprocess.STDOUT)
+        self._start(program.command(), self.work, env, "program.log")
         self.main = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        stop_process(self.process)
-        self._log.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     def path(self, name):
         return os.path.join(self.work, name)

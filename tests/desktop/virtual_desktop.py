@@ -4,6 +4,7 @@ process id when the desktop is closed. Or a display that the caller started
 with its window manager, taken as it is and left running."""
 
 import os
+import shutil
 import signal
 import subprocess
 import time
@@ -53,6 +54,25 @@ def stop_process(process, timeout=5):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+class StartedProgram:
+    """The base of a run of a program that the harness starts in a folder of
+    its own, `self.folder`: its output goes to a log there, and leaving the
+    `with` stops it and removes the folder."""
+
+    def _start(self, command, cwd, env, log_name):
+        self._log = open(os.path.join(self.folder, log_name), "wb")
+        self.process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop_process(self.process)
+        self._log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class VirtualDesktop:
