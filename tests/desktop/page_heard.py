@@ -145,15 +145,16 @@ def read_through_atspi(browser, build, desktop, session, layout, logs):
             check(changes() == ["16044 Byte", "32044 Byte"],
                   "the sizes were announced %r" % changes())
 
-            # The box: a dialog named by its title, described by its text,
-            # its button focused; Enter closes it.
+            # The box: a modal dialog named by its title, described by its
+            # text, its button focused; Enter closes it.
             user.keys("shift+Tab", "shift+Tab", to=("entry", "秒"))
             user.keys("Tab", text="abc", to=("push button", "OK"))
             box = bus.find(document, "dialog")
             check(box.name == box_title(build.page) and box.description == INVALID_LENGTH,
                   "the box is \"%s\", described %r" % (box.name, box.description))
-            # The page's tree comes back (Firefox makes it anew) with the
-            # field's "60", the focus on the control the Tab was taking it to.
+            check(has_state(box, atspi.STATE_MODAL), "the box is not modal")
+            # The field's "60", the focus on the control the Tab was taking
+            # it to.
             user.keys("Return", to=("push button", "作\u3000成"))
             check(wait_for(lambda: text_now(bus, document, "entry", "秒") == "60", WINDOW_TIMEOUT),
                   "after the box the field holds %r" % text_now(bus, document, "entry", "秒"))
@@ -166,6 +167,12 @@ def field_spoken(value):
     """Orca's line for the focused field: its label, its role, its value
     whole and selected."""
     return "秒 entry %s selected." % value
+
+
+def box_spoken(page, text):
+    """Orca's line for a box as the focus enters it: its title, its role,
+    its text."""
+    return "%s dialog %s" % (box_title(page), text)
 
 
 class Listener:
@@ -188,7 +195,8 @@ class Listener:
 def heard_through_orca(browser, build, desktop, session, layout, logs):
     """Orca speaks the seconds field whole, with its label, each time it
     gets the focus, switching to the field's focus mode, and the size once a
-    change; and it leaves the page usable through a box."""
+    change; a box's title, text and button as it opens, and the window's
+    control again once it closes."""
     with AccessibilityBus(logs, desktop) as bus, \
             BrowserRun(browser, build.page, bus, desktop, session) as run:
         document = run.document()
@@ -208,15 +216,11 @@ def heard_through_orca(browser, build, desktop, session, layout, logs):
             # Out of the field and back, the size as it was: not announced.
             listener.keys("Tab", hears=[button])
             listener.keys("shift+Tab", hears=[field_spoken("2"), "Focus mode"])
-            # The box. Orca 43 speaks its button in Firefox only now and
-            # then, in Chromium never: the modal box takes the window's
-            # controls out of the tree, the focused field with them, and
-            # Orca's web script drops a focus that follows one gone. The
-            # box as AT-SPI gives it is read_through_atspi's.
+            # The box: its title and text, then its button; once closed,
+            # the control the Tab was taking the focus to.
             listener.keys(text="abc", hears=["c "])
-            listener.keys("Tab", hears=["tab "])
-            bus.find(document, "dialog")
-            listener.keys("Return", hears=[])
+            listener.keys("Tab", hears=[box_spoken(build.page, INVALID_LENGTH), "OK push button."])
+            listener.keys("Return", hears=[button])
             check(wait_for(lambda: text_now(bus, document, "entry", "秒") == "60", WINDOW_TIMEOUT),
                   "after the box the field holds %r" % text_now(bus, document, "entry", "秒"))
             said = orca.said()
@@ -226,5 +230,5 @@ def heard_through_orca(browser, build, desktop, session, layout, logs):
 
 ROWS = [("the page in %s through AT-SPI: the controls, the size once a change, a box"
          % browser.name, functools.partial(read_through_atspi, browser)) for browser in BROWSERS] + [
-    ("the page in %s heard through Orca: the field whole, the size once" % browser.name,
+    ("the page in %s heard through Orca: the field whole, the size once, a box" % browser.name,
      functools.partial(heard_through_orca, browser)) for browser in BROWSERS]

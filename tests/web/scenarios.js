@@ -401,9 +401,13 @@ const ROWS = [
     ["an invalid length: the modal box \"不正な値です｡\", then \"60\"", BOTH, async (person) => {
         for (const [text, key] of [["abc", "Enter"], ["60 ", "Escape"], ["$FFFFFFFF", "Enter"]]) {
             await person.setLength(text, { enter: true });
-            // Modal: the Tab key stays in the box.
+            // Modal: the Tab key stays in the box, and a click on the
+            // window beside it does nothing.
             await person.page.keyboard.press("Tab");
+            await person.clickRadio("Bit_16RB");
             await person.answerBox("不正な値です｡", key);
+            check(!await person.page.$eval("#Bit_16RB input", (input) => input.checked),
+                "a click beside the box checked \"１６ビット\"");
             check(await person.text("#SecEdit") === "60", `after ${text} the field holds something else`);
             await expectSize(person, "480044 Byte", `after ${JSON.stringify(text)}`);
             check(await person.focusedId() === "SecEdit", "the focus did not return to the field");

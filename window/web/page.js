@@ -299,13 +299,34 @@ const tesmPage = (() => {
         }
     }, true);
 
-    // A dialog in the page, modal: the rest of the page is inert, the Tab
-    // key stays in it, Enter presses the focused button (the default one
-    // when it opens), Escape answers `cancel`. Resolves with the answer.
+    // While a box is open the rest of the page takes no click, as an inert
+    // page: a press on a label that began before the box opened ends in
+    // nothing (not in its radio button, checked and focused).
+    document.addEventListener("click", (event) => {
+        if (event.isTrusted && !event.target.closest("dialog.box")
+            && document.querySelector("dialog.box[open]")) {
+            event.preventDefault();
+            event.stopPropagation();
+        }
+    }, true);
+
+    // A dialog in the page, modal: a layer over the rest of the page takes
+    // the pointer's events, the Tab key stays in it, Enter presses the
+    // focused button (the default one when it opens), Escape answers
+    // `cancel`. Resolves with the answer. It is shown as a dialog marked
+    // modal for assistive tools (aria-modal), not by showModal: that would
+    // take the rest of the page out of the accessibility tree, the focused
+    // control with it, and a screen reader that follows the focus from a
+    // control gone would not speak the box.
     function modal(className, caption, build, cancel) {
         return new Promise((resolve) => {
+            const layer = document.createElement("div");
+            layer.className = "box-layer";
+            // A press beside the box leaves the focus where it is.
+            layer.addEventListener("mousedown", (event) => event.preventDefault());
             const dialog = document.createElement("dialog");
             dialog.className = "box " + className;
+            dialog.setAttribute("aria-modal", "true");
             dialog.setAttribute("aria-labelledby", "box-caption");
             const title = document.createElement("div");
             title.className = "box-caption";
@@ -316,17 +337,18 @@ const tesmPage = (() => {
             const close = (answer) => {
                 dialog.close();
                 dialog.remove();
+                layer.remove();
                 if (previousFocus) {
                     previousFocus.focus({ preventScroll: true });
                 }
                 resolve(answer);
             };
             const first = build(dialog, close);
-            dialog.addEventListener("cancel", (event) => {
-                event.preventDefault();
-                close(cancel);
-            });
             dialog.addEventListener("keydown", (event) => {
+                if (event.key === "Escape") {
+                    event.preventDefault();
+                    close(cancel);
+                }
                 if (event.key !== "Tab") {
                     return;
                 }
@@ -341,8 +363,8 @@ const tesmPage = (() => {
                     event.preventDefault();
                 }
             });
-            document.body.append(dialog);
-            dialog.showModal();
+            document.body.append(layer, dialog);
+            dialog.show();
             first.focus();
         });
     }
