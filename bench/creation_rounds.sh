@@ -27,6 +27,12 @@ disk_type=$(stat -f -c %T "$disk")
 "$root/scripts/setup.sh" "$root/build-bench-window" --preset bench-window >/dev/null
 # shellcheck disable=SC2034  # used by the scripts that source this file
 bench_bin=$root/build-bench-window/bench
+# What the programs keep for their user (Qt's file dialog history, the
+# browser's profile) stays in the run's folder, not in the caller's home.
+script_name=benchmark
+# shellcheck source=../scripts/common.sh
+source "$root/scripts/common.sh"
+own_home "$disk/home"
 
 # run_rounds ROUNDS BENCH OUT [DD_OPERAND...]: the benchmark program writes
 # OUT and prints "seconds bytes"; dd writes beside it, with the operands
