@@ -12,9 +12,9 @@
 # Usage: scripts/authenticode.sh FILE NAME
 set -eu
 [ $# -eq 2 ] || { echo "usage: $0 FILE NAME" >&2; exit 2; }
-file=$1
-signature=${TESM_AUTHENTICODE_FOLDER:-}/$2.sig
 [ -n "${TESM_AUTHENTICODE_FOLDER:-}" ] || exit 0
+file=$1
+signature=$TESM_AUTHENTICODE_FOLDER/$2.sig
 root=$(cd "$(dirname "$0")/.." && pwd)
 script_name=authenticode
 # shellcheck source=common.sh

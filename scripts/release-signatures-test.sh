@@ -70,7 +70,7 @@ done
 for file in "${signed[@]}"; do
     authenticode_verifies "$file" || fail "${file#"$work"/} has no valid signature: $(cat "$work/verify.log")"
 done
-changed_copy "$dist/$(basename "${signed[0]}")" "$work/changed.msi"
+changed_copy "${signed[0]}" "$work/changed.msi"
 changed_copy "${signed[1]}" "$work/changed.exe"
 for changed in "$work/changed.msi" "$work/changed.exe"; do
     ! authenticode_verifies "$changed" || fail "a changed ${changed##*.} still verifies"

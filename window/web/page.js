@@ -550,8 +550,8 @@ const tesmPage = (() => {
     }
 
     // A download the browser has no room for fails in the window's words.
-    function saveFailure(error, ending) {
-        return ending.download && error && error.name === "QuotaExceededError" ? unheldDownload : failure(error);
+    function saveFailure(error, saving) {
+        return saving.download && error && error.name === "QuotaExceededError" ? unheldDownload : failure(error);
     }
 
     function zeros(count, pieceBytes) {
